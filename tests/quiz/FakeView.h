@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Form1.h"
+#include "QuizView.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// A window stand-in that behaves like the real entry field (a change of its text runs
+// Text1_Change before setEntryText returns) and records every call in order, together with the
+// counters as they stood at that moment, so tests can check what happened before what.
+class FakeView : public QuizView {
+public:
+    enum class Kind { Focus, SetText, Message };
+    struct Call {
+        Kind kind;
+        std::u16string text;
+        std::uint64_t correct;
+        std::uint64_t wrong;
+    };
+
+    Form1* form = nullptr;
+    std::u16string field;
+    std::vector<Call> calls;
+
+    std::u16string getEntryText() const override { return field; }
+    void setEntryText(const std::u16string& text) override {
+        record(Kind::SetText, text);
+        if (text != field) {
+            field = text;
+            form->Text1_Change();
+        }
+    }
+    void focusEntry() override { record(Kind::Focus, {}); }
+    void showMessage(const std::u16string& prompt) override { record(Kind::Message, prompt); }
+
+    // Types text into the field one character at a time, as keystrokes would.
+    void type(const std::u16string& text) {
+        for (char16_t c : text) {
+            field.push_back(c);
+            form->Text1_Change();
+        }
+    }
+    // Presses Enter in the field; returns the key code as the procedure left it.
+    std::int16_t pressEnter() {
+        std::int16_t key = 13;
+        form->Text1_KeyPress(key);
+        return key;
+    }
+    std::vector<std::u16string> messages() const {
+        std::vector<std::u16string> out;
+        for (const Call& c : calls) {
+            if (c.kind == Kind::Message) {
+                out.push_back(c.text);
+            }
+        }
+        return out;
+    }
+
+private:
+    void record(Kind kind, const std::u16string& text) {
+        calls.push_back({kind, text, form->correctCount, form->wrongCount});
+    }
+};
+
+inline std::u16string u16(const QString& s) { return s.toStdU16String(); }
