@@ -28,7 +28,7 @@ struct Quiz {
     }
 };
 
-const std::array<QString, 8> words = {"клавиатура", "дисплей", "клавиша", "алгоритм",
+const std::array<QString, 8> words = {"клавиатура", "дисплей",   "клавиша", "алгоритм",
                                       "монитор",    "процессор", "принтер", "массив"};
 
 QString mixedCase(const QString& word) {
@@ -59,10 +59,10 @@ private slots:
             const QString w = words[n - 1];
             const QByteArray tag = QByteArray::number(n) + ' ';
             QTest::newRow(tag + "lower case") << n << w << 1 << praise << 1 << 0 << w;
-            QTest::newRow(tag + "upper case") << n << w.toUpper() << 1 << praise << 1 << 0
-                                              << w.toUpper();
-            QTest::newRow(tag + "mixed case") << n << mixedCase(w) << 1 << praise << 1 << 0
-                                              << mixedCase(w);
+            QTest::newRow(tag + "upper case")
+                << n << w.toUpper() << 1 << praise << 1 << 0 << w.toUpper();
+            QTest::newRow(tag + "mixed case")
+                << n << mixedCase(w) << 1 << praise << 1 << 0 << mixedCase(w);
             QTest::newRow(tag + "leading space") << n << " " + w << 1 << rebuke << 0 << 1 << "";
             QTest::newRow(tag + "trailing space") << n << w + " " << 1 << rebuke << 0 << 1 << "";
         }
@@ -71,8 +71,8 @@ private slots:
         QTest::newRow("Enter twice after a button") << 3 << "" << 2 << rebuke << 0 << 2 << "";
         QTest::newRow("no puzzle, empty field") << 0 << "" << 1 << rebuke << 0 << 1 << "";
         QTest::newRow("no puzzle, some text") << 0 << "монитор" << 1 << rebuke << 0 << 1 << "";
-        QTest::newRow("correct answer repeated") << 5 << "монитор" << 3 << praise << 3 << 0
-                                                 << "монитор";
+        QTest::newRow("correct answer repeated")
+            << 5 << "монитор" << 3 << praise << 3 << 0 << "монитор";
         QTest::newRow("Latin look-alikes") << 5 << "MOHИTOP" << 1 << rebuke << 0 << 1 << "";
     }
     void answerCheck() {

@@ -21,19 +21,25 @@ private slots:
         QTest::addColumn<QString>("upper");
         QTest::newRow("Cyrillic") << "абвгдежзийклмнопрстуфхцчшщъыьэюя"
                                   << "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
-        QTest::newRow("ё") << "ёлка Ёж" << "ЁЛКА ЁЖ";
-        QTest::newRow("Latin") << "abcxyz ABC" << "ABCXYZ ABC";
-        QTest::newRow("digits, spaces and marks kept") << " 1 2\t3,.!- " << " 1 2\t3,.!- ";
-        QTest::newRow("sharp s keeps its length") << "straße" << "STRAßE";
-        QTest::newRow("ligature fi keeps its length") << "\uFB01x" << "\uFB01X";
-        QTest::newRow("surrogate pair, Deseret") << QString::fromUcs4(U"\U00010428a")
-                                                 << QString::fromUcs4(U"\U00010400A");
+        QTest::newRow("ё") << "ёлка Ёж"
+                           << "ЁЛКА ЁЖ";
+        QTest::newRow("Latin") << "abcxyz ABC"
+                               << "ABCXYZ ABC";
+        QTest::newRow("digits, spaces and marks kept") << " 1 2\t3,.!- "
+                                                       << " 1 2\t3,.!- ";
+        QTest::newRow("sharp s keeps its length") << "straße"
+                                                  << "STRAßE";
+        QTest::newRow("ligature fi keeps its length") << "\uFB01x"
+                                                      << "\uFB01X";
+        QTest::newRow("surrogate pair, Deseret")
+            << QString::fromUcs4(U"\U00010428a") << QString::fromUcs4(U"\U00010400A");
         QTest::newRow("lone high surrogate") << units(u"a\xD801"
                                                       u"b")
-                                              << units(u"A\xD801"
+                                             << units(u"A\xD801"
                                                       u"B");
         QTest::newRow("lone low surrogate") << units(u"\xDC28z") << units(u"\xDC28Z");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void mapping() {
         QFETCH(QString, text);

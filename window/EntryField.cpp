@@ -1,0 +1,30 @@
+#include "EntryField.h"
+
+#include <QKeyEvent>
+
+int EntryField::characterCode(const QKeyEvent& event) {
+    constexpr int carriageReturn = 13;
+    const int key = event.key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        return carriageReturn;
+    }
+    const QString text = event.text();
+    if (!text.isEmpty()) {
+        return text.front().unicode();
+    }
+    // Ctrl with a letter gives that letter's control code, whether or not the platform says so.
+    const auto mods = event.modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return key - Qt::Key_A + 1;
+    }
+    return -1;
+}
+
+void EntryField::keyPressEvent(QKeyEvent* event) {
+    const int code = characterCode(*event);
+    if (code >= 0) {
+        auto keyAscii = static_cast<std::int16_t>(code);
+        emit keyPressed(keyAscii);
+    }
+    QLineEdit::keyPressEvent(event);
+}

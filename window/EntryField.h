@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <cstdint>
+
+// The answer field: a line edit that reports every character key, with its character code,
+// before it handles the key itself.
+class EntryField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
+
+    // The 16-bit character code a key event produces, or -1 for a key that produces none.
+    // Return, keypad Enter and Ctrl+M all give 13.
+    static int characterCode(const QKeyEvent& event);
+
+signals:
+    // Emitted for each character key; receivers may change the code, which is then ignored,
+    // since the field handles the key as it came.
+    void keyPressed(std::int16_t& keyAscii);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,26 @@
+#include "MessageBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+MessageBox::MessageBox(QWidget& owner) : owner(owner) {}
+
+void MessageBox::prepare() {
+    if (box) {
+        return;
+    }
+    box = new QMessageBox(QMessageBox::Warning, QStringLiteral("tamlo"), QString(), QMessageBox::Ok,
+                          &owner);
+    box->setObjectName(QStringLiteral("tamlo"));
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setDefaultButton(QMessageBox::Ok);
+    box->setEscapeButton(QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+}
+
+void MessageBox::show(const QString& prompt) {
+    prepare();
+    box->setText(prompt);
+    box->button(QMessageBox::Ok)->setFocus();
+    box->exec();
+}

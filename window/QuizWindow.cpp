@@ -1,0 +1,62 @@
+#include "QuizWindow.h"
+
+#include "EntryField.h"
+#include "FormBuilder.h"
+#include "FormDescription.h"
+#include "Text.h"
+#include "UpperCase.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include <array>
+
+namespace {
+
+// Which button's Click calls which procedure. Nothing else of a button is handled.
+struct ClickRoute {
+    const char* button;
+    void (Form1::*procedure)();
+};
+
+constexpr std::array clickRoutes = {
+    ClickRoute{"Command1", &Form1::Command1_Click}, ClickRoute{"Command2", &Form1::Command2_Click},
+    ClickRoute{"Command3", &Form1::Command3_Click}, ClickRoute{"Command4", &Form1::Command4_Click},
+    ClickRoute{"Command5", &Form1::Command5_Click}, ClickRoute{"Command6", &Form1::Command6_Click},
+    ClickRoute{"Command7", &Form1::Command7_Click}, ClickRoute{"Command8", &Form1::Command8_Click},
+    ClickRoute{"Command9", &Form1::Command9_Click},
+};
+
+} // namespace
+
+QuizWindow::QuizWindow()
+    : controls(buildForm(*this, form1Description)),
+      text1(static_cast<EntryField*>(controls.value(QStringLiteral("Text1")))), messages(*this),
+      form(*this, qtUpperCase) {
+    for (const ClickRoute& route : clickRoutes) {
+        auto* button = static_cast<QPushButton*>(controls.value(QString::fromLatin1(route.button)));
+        connect(button, &QPushButton::clicked, this, [this, route] { (form.*route.procedure)(); });
+    }
+    // Every change of the field, typed or set by the program, arrives synchronously.
+    connect(text1, &QLineEdit::textChanged, this, [this] { form.Text1_Change(); });
+    connect(text1, &EntryField::keyPressed, this,
+            [this](std::int16_t& keyAscii) { form.Text1_KeyPress(keyAscii); });
+
+    // The window opens with the focus on the first stop of the tab order.
+    controls.value(QStringLiteral("Picture1"))->setFocus();
+}
+
+void QuizWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Build the message box once the window is on screen, so the first verdict is as quick as
+    // the others without delaying the window itself.
+    QTimer::singleShot(0, this, [this] { messages.prepare(); });
+}
+
+std::u16string QuizWindow::getEntryText() const { return text1->text().toStdU16String(); }
+
+void QuizWindow::setEntryText(const std::u16string& text) { text1->setText(toQString(text)); }
+
+void QuizWindow::focusEntry() { text1->setFocus(Qt::OtherFocusReason); }
+
+void QuizWindow::showMessage(const std::u16string& prompt) { messages.show(toQString(prompt)); }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Form1.h"
+#include "MessageBox.h"
+#include "QuizView.h"
+
+#include <QHash>
+#include <QWidget>
+
+class EntryField;
+
+// The quiz window: the controls of the form description, each routed event calling one
+// procedure of Form1, and the window operations those procedures ask for.
+class QuizWindow : public QWidget, private QuizView {
+public:
+    QuizWindow();
+
+    // A control by its name in the form description ("Command5", "Text1", ...).
+    QWidget* control(const QString& name) const { return controls.value(name); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::u16string getEntryText() const override;
+    void setEntryText(const std::u16string& text) override;
+    void focusEntry() override;
+    void showMessage(const std::u16string& prompt) override;
+
+    QHash<QString, QWidget*> controls;
+    EntryField* text1;
+    MessageBox messages;
+    Form1 form;
+};

@@ -1,0 +1,3 @@
+#include "Startup.h"
+
+int main(int argc, char** argv) { return runQuiz(argc > 0 ? argv[0] : nullptr); }
