@@ -8,14 +8,15 @@ int EntryField::characterCode(const QKeyEvent& event) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         return carriageReturn;
     }
-    const QString text = event.text();
-    if (!text.isEmpty()) {
-        return text.front().unicode();
-    }
-    // Ctrl with a letter gives that letter's control code, whether or not the platform says so.
+    // Ctrl with a letter gives that letter's control code (Ctrl+M is a carriage return),
+    // whatever text the platform attaches to the event.
     const auto mods = event.modifiers() & ~Qt::KeypadModifier;
     if (mods == Qt::ControlModifier && key >= Qt::Key_A && key <= Qt::Key_Z) {
         return key - Qt::Key_A + 1;
+    }
+    const QString text = event.text();
+    if (!text.isEmpty()) {
+        return text.front().unicode();
     }
     return -1;
 }

@@ -23,4 +23,6 @@ void MessageBox::show(const QString& prompt) {
     box->setText(prompt);
     box->button(QMessageBox::Ok)->setFocus();
     box->exec();
+    // Hand the keyboard back to the window, even where no window manager does it.
+    owner.activateWindow();
 }

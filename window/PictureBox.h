@@ -6,6 +6,8 @@
 // A framed box that shows one picture unscaled from its inner top-left corner, clipped to the
 // inner area. It takes the focus (by Tab and by click) but does nothing else with it.
 class PictureBox : public QFrame {
+    Q_OBJECT
+
 public:
     // `picture` is the 1x file; a file of the same name with "@2x" is used on high-DPI screens.
     PictureBox(const QString& picture, QWidget* parent);
