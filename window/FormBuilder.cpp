@@ -41,6 +41,10 @@ QWidget* createControl(const ControlRow& row, QWidget& window) {
 
 QHash<QString, QWidget*> buildForm(QWidget& window, const FormDescription& form) {
     window.setWindowTitle(text(form.caption));
+    // Nothing is laid out again on resizing, so the window keeps its size and has no maximise box.
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint);
     window.setFixedSize(form.clientWidth / twipsPerPixel, form.clientHeight / twipsPerPixel);
 
     QHash<QString, QWidget*> controls;

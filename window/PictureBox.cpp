@@ -1,12 +1,27 @@
 #include "PictureBox.h"
 
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QPainter>
+
+namespace {
+
+// Screen readers meet a picture box as a picture, named after its puzzle.
+QAccessibleInterface* accessibleForPictureBox(const QString& className, QObject* object) {
+    if (className == QLatin1String("PictureBox") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    }
+    return nullptr;
+}
+
+} // namespace
 
 PictureBox::PictureBox(const QString& picture, QWidget* parent) : QFrame(parent), picture(picture) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
+    static const bool accessible = (QAccessible::installFactory(accessibleForPictureBox), true);
+    Q_UNUSED(accessible);
 }
 
 const QPixmap& PictureBox::pixmapFor(qreal devicePixelRatio) {

@@ -1,0 +1,172 @@
+"""A throw-away X desktop for end-to-end tests: an Xvfb server with a Russian keyboard layout and
+a small window manager, real input through xdotool, and the accessibility tree through AT-SPI.
+
+Run the test scripts inside `dbus-run-session`, so the accessibility bus is their own.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+class TestFailure(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=10.0, interval=0.05):
+    """Polls probe() until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class Desktop:
+    def __init__(self, width=1024, height=768):
+        self.size = (width, height)
+        self.procs = []
+        self.tmp = tempfile.mkdtemp(prefix="kumbry-e2e-")
+
+    def __enter__(self):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+             f"{self.size[0]}x{self.size[1]}x24", "-noreset", "-nolisten", "tcp"],
+            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.procs.append(xvfb)
+        with os.fdopen(read_fd) as f:
+            number = f.readline().strip()
+        if not number:
+            raise TestFailure("Xvfb did not start")
+        self.display = f":{number}"
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp,
+                        QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        LANG="C.UTF-8")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("QT_SCALE_FACTOR", None)
+        # Cyrillic letters on their own keys, as on a Russian keyboard: xdotool types them reliably.
+        self.run("setxkbmap", "-layout", "ru")
+        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        wait_for("the window manager", lambda: self.run_ok("wmctrl", "-m"))
+        return self
+
+    def __exit__(self, *exc):
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def run(self, *cmd):
+        return subprocess.run(cmd, env=self.env, check=True, capture_output=True, text=True).stdout
+
+    def run_ok(self, *cmd):
+        return subprocess.run(cmd, env=self.env, capture_output=True).returncode == 0
+
+    def launch(self, *cmd, env=None):
+        proc = subprocess.Popen(cmd, env=dict(self.env, **(env or {})),
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.procs.append(proc)
+        return proc
+
+    # Real input, through the X server.
+    def click_at(self, x, y):
+        self.run("xdotool", "mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def click(self, accessible):
+        x, y, w, h = extents(accessible)
+        self.click_at(x + w // 2, y + h // 2)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--delay", "40", text)
+
+    def key(self, *keys):
+        self.run("xdotool", "key", "--delay", "40", *keys)
+
+    def screenshot(self, path):
+        self.run("import", "-window", "root", path)
+
+
+# The accessibility tree.
+
+def extents(accessible):
+    # Asked for in screen coordinates: window coordinates come back wrong from this Qt.
+    r = accessible.get_extents(Atspi.CoordType.SCREEN)
+    return r.x, r.y, r.width, r.height
+
+
+def showing(accessible):
+    return accessible.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def walk(accessible):
+    yield accessible
+    for i in range(accessible.get_child_count()):
+        child = accessible.get_child_at_index(i)
+        if child is not None:
+            yield from walk(child)
+
+
+def application(name, timeout=15.0):
+    def probe():
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name:
+                return app
+        return None
+    return wait_for(f"application {name!r} on the accessibility bus", probe, timeout)
+
+
+def find(root, role, name=None, timeout=10.0, visible=True):
+    """The first accessible below root with this role (and name), showing on screen."""
+    def probe():
+        for acc in walk(root):
+            try:
+                if acc.get_role_name() != role:
+                    continue
+                if name is not None and acc.get_name() != name:
+                    continue
+                if visible and not showing(acc):
+                    continue
+                return acc
+            except gi.repository.GLib.GError:
+                continue
+        return None
+    return wait_for(f"{role} {name!r}", probe, timeout)
+
+
+def text_of(accessible):
+    iface = accessible.get_text_iface()
+    return iface.get_text(0, iface.get_character_count()) if iface else accessible.get_name()
+
+
+def focused(root):
+    for acc in walk(root):
+        if acc.get_state_set().contains(Atspi.StateType.FOCUSED):
+            return acc
+    return None
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)

@@ -1,0 +1,123 @@
+"""Plays a round of the quiz in the real program on a real X server, as a person would: clicks,
+typing on a Russian keyboard, Enter; and reads back what the window shows through AT-SPI.
+
+Usage: dbus-run-session -- /usr/bin/python3 test_play.py PATH/TO/kumbry [SCREENSHOT-DIR]
+"""
+
+import os
+import sys
+
+from desktop import (Desktop, TestFailure, application, check, extents, find, focused, showing,
+                     text_of, wait_for)
+
+PRAISE = "Вы умны не по годам!"
+REBUKE = "Смени мозги!"
+
+
+def message(app):
+    """Waits for the message box and returns its prompt."""
+    alert = find(app, "alert", "tamlo")
+    prompt = prompt_of(alert)
+    check(prompt is not None, "the message box has no prompt")
+    return alert, prompt
+
+
+def prompt_of(alert):
+    labels = [a for a in (alert.get_child_at_index(i) for i in range(alert.get_child_count()))
+              if a is not None and a.get_role_name() == "label"]
+    return text_of(labels[0]) if labels else None
+
+
+def close_message(desktop, app, key="Return"):
+    """Closes the open box with a key; returns once it is gone or shows the next message."""
+    alert, prompt = message(app)
+    # A key pressed before the window manager has focused the box would go to the window.
+    wait_for("the message box to take the focus", lambda: focused(alert))
+    desktop.key(key)
+    wait_for("the message box to close",
+             lambda: not showing(alert) or prompt_of(alert) != prompt)
+
+
+def main():
+    kumbry = os.path.abspath(sys.argv[1])
+    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    with Desktop() as desktop:
+        # Options meant for the toolkit must change nothing: the window still opens on this
+        # X server, unmirrored, in its own style.
+        proc = desktop.launch(kumbry, "-platform", "offscreen", "-reverse", "-style", "windows",
+                              "-stylesheet", "/nonexistent.qss")
+        app = application("kumbry")
+        frame = find(app, "filler", "Кумбры")
+        # xdotool's search needs the window mapped; then the window manager has placed it.
+        window_x, window_y, width, height = extents(frame)
+        check((width, height) == (723, 508), f"client area is {width}x{height}")
+
+        buttons = {str(n): find(frame, "push button", str(n)) for n in range(1, 9)}
+        results = find(frame, "push button", "Результат")
+        field = find(frame, "text")
+        check(extents(buttons["1"])[0] < extents(buttons["8"])[0], "the layout is mirrored")
+        start_focus = focused(frame)
+        check(start_focus is not None and start_focus.get_role_name() == "image"
+              and start_focus.get_name() == "Ребус 1",
+              f"focus at start is on {start_focus and start_focus.get_role_name()} "
+              f"{start_focus and start_focus.get_name()!r}")
+
+        # Typing at start reaches nothing.
+        desktop.type("мышь")
+        desktop.key("Return")
+        check(text_of(field) == "", "typing at start reached the field")
+
+        # Puzzle 5, answered in lower case.
+        desktop.click(buttons["5"])
+        wait_for("focus in the field", lambda: focused(frame) == field)
+        desktop.type("монитор")
+        wait_for("the typed word", lambda: text_of(field) == "монитор")
+        desktop.key("Return")
+        _, prompt = message(app)
+        check(prompt == PRAISE, f"verdict {prompt!r}")
+        if shots:
+            desktop.screenshot(os.path.join(shots, "e2e-verdict.png"))
+        close_message(desktop, app)
+        check(text_of(field) == "монитор", "a right answer did not stay in the field")
+
+        # A wrong answer, sent with the keypad's Enter, empties the field.
+        desktop.type("ы")
+        desktop.key("KP_Enter")
+        _, prompt = message(app)
+        check(prompt == REBUKE, f"verdict {prompt!r}")
+        close_message(desktop, app, "Escape")
+        wait_for("the field to be emptied", lambda: text_of(field) == "")
+
+        # Enter on a focused button is no answer.
+        desktop.key("Tab")  # Text1 -> Command1
+        desktop.key("Return")
+        desktop.key("shift+Tab")
+        desktop.type("x")
+        wait_for("typing back in the field", lambda: text_of(field) == "x")
+
+        desktop.click(results)
+        for expected in ("Правильных ответов:  1", "Неправильных ответов:  1"):
+            _, prompt = message(app)
+            check(prompt == expected, f"results box {prompt!r}, expected {expected!r}")
+            close_message(desktop, app)
+        if shots:
+            desktop.screenshot(os.path.join(shots, "e2e-window.png"))
+
+        # Closing the window as its close box does ends the program at once, with status 0.
+        desktop.run("wmctrl", "-c", "Кумбры")
+        try:
+            status = proc.wait(timeout=10)
+        except Exception:
+            raise TestFailure("the program did not end when its window was closed")
+        check(status == 0, f"exit status {status}; stderr: {proc.stderr.read()}")
+    print("end-to-end round: passed")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except TestFailure as failure:
+        import traceback
+        traceback.print_exc()
+        print(f"FAIL: {failure}", file=sys.stderr)
+        sys.exit(1)
