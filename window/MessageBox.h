@@ -1,14 +1,21 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 class QMessageBox;
 class QWidget;
 
-// The one kind of message box the quiz shows: modal to its owner, titled "tamlo", with the
-// warning icon and a single OK button. The box is built once and shown again for each message,
+// The one kind of message box the quiz shows: titled "tamlo", with the warning icon and a single
+// OK button, modal to its owner window. The box is built once and shown again for each message,
 // so a verdict appears without the cost of building a dialog.
-class MessageBox {
+//
+// Modality is kept here rather than by the toolkit, for the keyboard's sake: the toolkit drops
+// every key that reaches a blocked window, and keys typed before the window manager has moved
+// the focus to a new box (or back from a closed one) reach the wrong window. Here, while the box
+// is open the window takes no mouse input and its keys go to the box; once the box is closed,
+// keys that still reach it go to the window. Nothing typed is lost or applied twice.
+class MessageBox : public QObject {
 public:
     explicit MessageBox(QWidget& owner);
 
@@ -16,6 +23,9 @@ public:
     void show(const QString& prompt);
     // Builds the box ahead of its first use.
     void prepare();
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
     QWidget& owner;

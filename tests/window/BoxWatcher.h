@@ -9,17 +9,19 @@
 
 #include <functional>
 
-// Watches for modal message boxes while a test acts on the window: records what each box shows
+// Watches for message boxes while a test acts on the window: records what each box shows
 // and closes it the way a user would, so the action that opened it can return.
 class BoxWatcher : public QObject {
 public:
-    enum class CloseBy { Ok, Enter, Escape, CloseBox };
+    // KeyToWindow: Enter reaches the window instead, as when it is typed before the window
+    // manager has moved the focus to the box.
+    enum class CloseBy { Ok, Enter, Escape, CloseBox, KeyToWindow };
 
     struct Shown {
         QString title, text;
         QMessageBox::Icon icon;
         qsizetype buttons;
-        bool okIsDefault, modal;
+        bool okIsDefault;
         QWidget* owner;
     };
 
@@ -57,7 +59,7 @@ protected:
 private:
     void poll() {
         QMessageBox* box = opened;
-        if (!box || !box->isVisible() || QApplication::activeModalWidget() != box) {
+        if (!box || !box->isVisible()) {
             return;
         }
         if (attempts++ > 0) {
@@ -70,7 +72,7 @@ private:
         }
         QAbstractButton* ok = box->button(QMessageBox::Ok);
         shown.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
-                      ok && box->defaultButton() == ok, box->isModal(), box->parentWidget()});
+                      ok && box->defaultButton() == ok, box->parentWidget()});
         if (whileOpen) {
             whileOpen(*box);
         }
@@ -87,6 +89,9 @@ private:
             break;
         case CloseBy::CloseBox:
             box->close();
+            break;
+        case CloseBy::KeyToWindow:
+            QTest::keyClick(box->parentWidget()->focusWidget(), Qt::Key_Return);
             break;
         }
     }

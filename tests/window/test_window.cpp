@@ -234,14 +234,15 @@ private slots:
         QVERIFY(!boxes.failedToClose);
     }
 
-    // Every box: owned by the window, modal, titled "tamlo", warning icon, a single default OK
-    // closed by any of the usual means.
+    // Every box: owned by the window, titled "tamlo", warning icon, a single default OK; closed
+    // by any of the usual means, also by Enter that reaches the window while the box is open.
     void messageBox_data() {
         QTest::addColumn<BoxWatcher::CloseBy>("closeBy");
         QTest::newRow("OK") << BoxWatcher::CloseBy::Ok;
         QTest::newRow("Enter") << BoxWatcher::CloseBy::Enter;
         QTest::newRow("Escape") << BoxWatcher::CloseBy::Escape;
         QTest::newRow("close box") << BoxWatcher::CloseBy::CloseBox;
+        QTest::newRow("Enter sent to the window") << BoxWatcher::CloseBy::KeyToWindow;
     }
     void messageBox() {
         QFETCH(BoxWatcher::CloseBy, closeBy);
@@ -256,16 +257,19 @@ private slots:
             QCOMPARE(box.icon, QMessageBox::Warning);
             QCOMPARE(box.buttons, 1);
             QVERIFY(box.okIsDefault);
-            QVERIFY(box.modal);
             QCOMPARE(box.owner, &w.window);
         }
     }
 
-    // While a box is open, the window's buttons do nothing.
+    // While a box is open, the window takes no input and stays open.
     void boxBlocksWindow() {
         OpenWindow w;
         BoxWatcher boxes;
-        boxes.whileOpen = [&](QMessageBox&) { w.click("Command1"); };
+        boxes.whileOpen = [&](QMessageBox&) {
+            w.click("Command1");
+            QTest::mouseDClick(w.window.windowHandle(), Qt::LeftButton, {}, QPoint(312, 308));
+            QVERIFY(!w.window.close());
+        };
         w.click("Command5");
         w.type(QStringLiteral("Монитор"));
         w.key(Qt::Key_Return);
