@@ -193,6 +193,7 @@ void TestPictures::formatOfEachFile() {
 void TestPictures::clippedAreaIsBackground_data() {
     // The window's own boxes say how much of each picture shows: the box less its frame.
     QTest::addColumn<int>("picture");
+    QTest::addColumn<int>("scale");
     QTest::addColumn<QSize>("visible");
     int boxes = 0;
     for (const ControlRow& row : form1Description.controls) {
@@ -203,8 +204,11 @@ void TestPictures::clippedAreaIsBackground_data() {
         const int picture = resource.section(u'/', -1).section(u'.', 0, 0).toInt();
         PictureBox box(resource, nullptr);
         box.resize(row.width / twipsPerPixel, row.height / twipsPerPixel);
-        const QSize visible = box.contentsRect().size().boundedTo(QSize(200, 100));
-        QTest::addRow("%d", picture) << picture << visible;
+        const QSize visible =
+            box.contentsRect().size().boundedTo(QSize(pictures::width, pictures::height));
+        // On high-DPI screens the 2x picture covers the same logical area.
+        QTest::addRow("%d", picture) << picture << 1 << visible;
+        QTest::addRow("%d@2x", picture) << picture << 2 << visible * 2;
         ++boxes;
     }
     QCOMPARE(boxes, 8);
@@ -212,9 +216,10 @@ void TestPictures::clippedAreaIsBackground_data() {
 
 void TestPictures::clippedAreaIsBackground() {
     QFETCH(int, picture);
+    QFETCH(int, scale);
     QFETCH(QSize, visible);
-    const QImage image = QImage(jpegName(picture, 1)).convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(image.size(), QSize(pictures::width, pictures::height));
+    const QImage image = QImage(jpegName(picture, scale)).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), QSize(pictures::width, pictures::height) * scale);
     // Plain white, give or take what JPEG compression leaves near drawn edges.
     const int tolerance = 12;
     int worst = 0;
