@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Installs the built program into a scratch prefix and builds its Debian package, then checks
+# both as a desktop and as Debian would: the desktop entry and the AppStream data validate, the
+# package holds what a menu needs, depends on what the program loads at run time, passes lintian
+# without errors, and its program starts.
+#
+# Usage: test_package.sh BUILD-DIR
+set -uo pipefail
+build=$1
+app=ru.kumbry.Kumbry
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0
+failed=0
+check() { # check NAME COMMAND...
+    local name=$1
+    shift
+    if out=$("$@" 2>&1); then
+        passed=$((passed + 1))
+        echo "ok: $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL: $name"
+        echo "$out" | sed 's/^/    /'
+    fi
+}
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+check "desktop entry validates" desktop-file-validate "$work/prefix/share/applications/$app.desktop"
+check "AppStream data validates" appstreamcli validate --no-net \
+    "$work/prefix/share/metainfo/$app.metainfo.xml"
+icons_present() {
+    for size in 16 32 48 64 128 256; do
+        test -s "$work/prefix/share/icons/hicolor/${size}x${size}/apps/$app.png" || return 1
+    done
+    test -s "$work/prefix/share/icons/hicolor/scalable/apps/$app.svg"
+}
+check "icons at every size" icons_present
+
+(cd "$build" && cpack -G DEB -B "$work/deb" >/dev/null)
+deb=$(ls "$work"/deb/kumbry_*.deb 2>/dev/null | head -n 1)
+check "the package was built" test -n "$deb"
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+holds() {
+    for f in ./usr/bin/kumbry "./usr/share/applications/$app.desktop" \
+        "./usr/share/metainfo/$app.metainfo.xml" "./usr/share/icons/hicolor/scalable/apps/$app.svg" \
+        ./usr/share/doc/kumbry/copyright ./usr/share/man/man6/kumbry.6.gz; do
+        grep -qxF "$f" <<<"$contents" || { echo "missing $f"; return 1; }
+    done
+}
+check "the package holds program, menu entry, metadata, icon, licence, manual" holds
+depends=$(dpkg-deb -f "$deb" Depends)
+depends_on_all() {
+    # Linked libraries (found by dpkg-shlibdeps) and what is loaded without linking.
+    for p in libqt6widgets6 libqt6gui6 libc6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation; do
+        grep -qE "(^|, )$p( |,|$)" <<<"$depends" || { echo "no $p in: $depends"; return 1; }
+    done
+}
+check "Depends covers run-time needs" depends_on_all
+no_lintian_errors() {
+    local report
+    report=$(lintian --no-tag-display-limit "$deb" 2>&1)
+    echo "$report"
+    ! grep -q '^E: ' <<<"$report"
+}
+check "lintian reports no errors" no_lintian_errors
+policy=$(apt-cache policy libqt6widgets6 2>/dev/null)
+if grep -q 'Candidate: [0-9]' <<<"$policy"; then
+    check "apt can resolve the package's dependencies" apt-get install -s "$deb"
+fi
+starts() {
+    dpkg-deb -x "$deb" "$work/root"
+    # On the offscreen platform it runs until stopped; a crash or failed start ends it early.
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" timeout 3 "$work/root/usr/bin/kumbry"
+    test $? -eq 124
+}
+check "the packaged program starts" starts
+
+echo "$passed passed, $failed failed"
+test "$failed" -eq 0
