@@ -1,0 +1,99 @@
+"""What a screen reader hears, and a round played with the keyboard alone, on a real X server.
+
+Usage: dbus-run-session -- /usr/bin/python3 test_accessibility.py PATH/TO/kumbry
+"""
+
+import os
+import sys
+
+from desktop import (Desktop, TestFailure, application, check, find, focused, showing, text_of,
+                     wait_for, walk)
+
+INSTRUCTION = "Введи отгадку ребуса....и нажми Enter"
+
+
+def relation_targets(accessible, nick):
+    names = []
+    for relation in accessible.get_relation_set():
+        if relation.get_relation_type().value_nick == nick:
+            names += [relation.get_target(i).get_name() for i in range(relation.get_n_targets())]
+    return names
+
+
+def names(desktop, app, frame):
+    """Every control is announced by a meaningful Russian name."""
+    expected = {("push button", str(n)) for n in range(1, 9)}
+    expected |= {("push button", "Результат"), ("text", INSTRUCTION)}
+    expected |= {("image", f"Ребус {n}") for n in range(1, 9)}
+    seen = {(a.get_role_name(), a.get_name()) for a in walk(frame)}
+    check(expected <= seen, f"not announced: {sorted(expected - seen)}")
+    for n in range(1, 9):
+        picture = find(frame, "image", f"Ребус {n}")
+        labels = relation_targets(picture, "labelled-by")
+        check(labels == [str(n)], f"Ребус {n} is labelled by {labels}")
+    field = find(frame, "text")
+    check(relation_targets(field, "labelled-by") == [INSTRUCTION], "the field has no label")
+
+
+def expect_focus(frame, role, name):
+    def probe():
+        acc = focused(frame)
+        return acc if acc is not None and (acc.get_role_name(), acc.get_name()) == (role, name) \
+            else None
+    return wait_for(f"focus on {role} {name!r}", probe)
+
+
+def expect_box(desktop, app, prompt, close_key):
+    alert = find(app, "alert", "tamlo")
+    labels = [a for a in walk(alert) if a.get_role_name() == "label" and a.get_name()]
+    shown = [text_of(a) for a in labels]
+    check(prompt in shown, f"box says {shown}, expected {prompt!r}")
+    wait_for("the box to take the focus", lambda: focused(alert))
+    desktop.key(close_key)
+    wait_for("the box to close",
+             lambda: not showing(alert) or prompt not in [text_of(a) for a in labels])
+
+
+def keyboard_round(desktop, app, frame):
+    """Tab to a numbered button, Space, type, Enter, close, Tab to the results."""
+    expect_focus(frame, "image", "Ребус 1")
+    desktop.key("Tab")
+    expect_focus(frame, "text", INSTRUCTION)
+    desktop.key(*["Tab"] * 5)
+    expect_focus(frame, "push button", "5")
+    desktop.key("space")
+    field = expect_focus(frame, "text", INSTRUCTION)
+    desktop.type("Монитор")
+    wait_for("the typed word", lambda: text_of(field) == "Монитор")
+    desktop.key("Return")
+    expect_box(desktop, app, "Вы умны не по годам!", "Return")
+    expect_focus(frame, "text", INSTRUCTION)
+    desktop.key(*["Tab"] * 9)
+    expect_focus(frame, "push button", "Результат")
+    desktop.key("space")
+    expect_box(desktop, app, "Правильных ответов:  1", "Escape")
+    expect_box(desktop, app, "Неправильных ответов:  0", "Return")
+    expect_focus(frame, "push button", "Результат")
+
+
+def main():
+    kumbry = os.path.abspath(sys.argv[1])
+    cases = {"names and labels": names, "keyboard-only round": keyboard_round}
+    failed = 0
+    with Desktop() as desktop:
+        desktop.launch(kumbry)
+        app = application("kumbry")
+        frame = find(app, "filler", "Кумбры")
+        for name, case in cases.items():
+            try:
+                case(desktop, app, frame)
+                print(f"ok: {name}")
+            except TestFailure as failure:
+                failed += 1
+                print(f"FAIL: {name}: {failure}")
+    print(f"{len(cases) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
