@@ -4,8 +4,8 @@
 #include <QSvgRenderer>
 
 #include <csetjmp>
-#include <cstdio>
-#include <vector>
+#include <cstdio> // jpeglib.h needs FILE declared first
+#include <cstdlib>
 
 #include <jpeglib.h>
 
@@ -50,26 +50,19 @@ struct ErrorManager {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
 }
 
-} // namespace
-
-QByteArray encodeJpeg(const QImage& image, int quality) {
-    const bool grey = isGrey(image);
-    const QImage pixels =
-        image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-
-    jpeg_compress_struct info{};
+// Runs the compressor into a malloc'ed buffer. The buffer and the compressor's state live in the
+// caller, so nothing this function changes after setjmp() is read after a longjmp() back.
+bool compress(jpeg_compress_struct& info, const QImage& pixels, bool grey, int quality,
+              unsigned char** buffer, unsigned long* size) {
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = onError;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
     if (setjmp(errors.jump)) {
         jpeg_destroy_compress(&info);
-        std::free(buffer);
-        return {};
+        return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    jpeg_mem_dest(&info, buffer, size);
 
     info.image_width = static_cast<JDIMENSION>(pixels.width());
     info.image_height = static_cast<JDIMENSION>(pixels.height());
@@ -85,6 +78,7 @@ QByteArray encodeJpeg(const QImage& image, int quality) {
             info.comp_info[c].v_samp_factor = 1;
         }
     }
+    // Plain baseline Huffman tables; the defaults would write JFIF 1.01.
     info.optimize_coding = FALSE;
     info.write_JFIF_header = TRUE;
     info.JFIF_major_version = 1;
@@ -102,8 +96,22 @@ QByteArray encodeJpeg(const QImage& image, int quality) {
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+    return true;
+}
 
-    QByteArray jpeg(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+} // namespace
+
+QByteArray encodeJpeg(const QImage& image, int quality) {
+    const bool grey = isGrey(image);
+    const QImage pixels =
+        image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    QByteArray jpeg;
+    if (compress(info, pixels, grey, quality, &buffer, &size)) {
+        jpeg = QByteArray(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+    }
     std::free(buffer);
     return jpeg;
 }
