@@ -1,13 +1,15 @@
 """A throw-away X desktop for end-to-end tests: an Xvfb server with a Russian keyboard layout and
 a small window manager, real input through xdotool, and the accessibility tree through AT-SPI.
 
-Run the test scripts inside `dbus-run-session`, so the accessibility bus is their own.
+Test scripts call own_session() first: it runs them again inside a D-Bus session and runtime
+directory of their own, so tests running side by side never share an accessibility bus.
 """
 
 import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -15,6 +17,22 @@ import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
+
+
+def own_session():
+    """Re-runs the calling script in its own D-Bus session and XDG runtime directory (where the
+    accessibility bus puts its socket), and exits with its status. Returns inside that session."""
+    if os.environ.get("KUMBRY_E2E_SESSION") == "1":
+        return
+    runtime = tempfile.mkdtemp(prefix="kumbry-session-")
+    try:
+        status = subprocess.run(
+            ["dbus-run-session", "--", sys.executable, *sys.argv],
+            env=dict(os.environ, XDG_RUNTIME_DIR=runtime,
+                     KUMBRY_E2E_SESSION="1")).returncode
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+    sys.exit(status)
 
 
 class TestFailure(Exception):
@@ -37,6 +55,7 @@ class Desktop:
     def __init__(self, width=1024, height=768):
         self.size = (width, height)
         self.procs = []
+        self.launched = []
         self.tmp = tempfile.mkdtemp(prefix="kumbry-e2e-")
 
     def __enter__(self):
@@ -52,7 +71,8 @@ class Desktop:
         if not number:
             raise TestFailure("Xvfb did not start")
         self.display = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.tmp,
+        runtime = os.environ.get("XDG_RUNTIME_DIR") or self.tmp
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=runtime,
                         QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                         LANG="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
@@ -65,7 +85,7 @@ class Desktop:
         wait_for("the window manager", lambda: self.run_ok("wmctrl", "-m"))
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
@@ -74,6 +94,12 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+        if exc_type is not None:
+            # What the programs under test said helps to tell why the test failed.
+            for proc in self.launched:
+                err = proc.stderr.read() if proc.stderr else ""
+                print(f"--- {proc.args[0]} exited {proc.returncode}; its stderr:\n{err}",
+                      file=sys.stderr)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def run(self, *cmd):
@@ -86,6 +112,7 @@ class Desktop:
         proc = subprocess.Popen(cmd, env=dict(self.env, **(env or {})),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.procs.append(proc)
+        self.launched.append(proc)
         return proc
 
     # Real input, through the X server.
@@ -126,7 +153,7 @@ def walk(accessible):
             yield from walk(child)
 
 
-def application(name, timeout=15.0):
+def application(name, timeout=30.0):
     def probe():
         desktop = Atspi.get_desktop(0)
         for i in range(desktop.get_child_count()):

@@ -1,12 +1,12 @@
 """What a screen reader hears, and a round played with the keyboard alone, on a real X server.
 
-Usage: dbus-run-session -- /usr/bin/python3 test_accessibility.py PATH/TO/kumbry
+Usage: /usr/bin/python3 test_accessibility.py PATH/TO/kumbry
 """
 
 import os
 import sys
 
-from desktop import (Desktop, TestFailure, application, check, find, focused, showing, text_of,
+from desktop import (Desktop, own_session, TestFailure, application, check, find, focused, showing, text_of,
                      wait_for, walk)
 
 INSTRUCTION = "Введи отгадку ребуса....и нажми Enter"
@@ -96,4 +96,5 @@ def main():
 
 
 if __name__ == "__main__":
+    own_session()
     sys.exit(main())

@@ -1,13 +1,13 @@
 """Plays a round of the quiz in the real program on a real X server, as a person would: clicks,
 typing on a Russian keyboard, Enter; and reads back what the window shows through AT-SPI.
 
-Usage: dbus-run-session -- /usr/bin/python3 test_play.py PATH/TO/kumbry [SCREENSHOT-DIR]
+Usage: /usr/bin/python3 test_play.py PATH/TO/kumbry [SCREENSHOT-DIR]
 """
 
 import os
 import sys
 
-from desktop import (Desktop, TestFailure, application, check, extents, find, focused, showing,
+from desktop import (Desktop, own_session, TestFailure, application, check, extents, find, focused, showing,
                      text_of, wait_for)
 
 PRAISE = "Вы умны не по годам!"
@@ -92,8 +92,8 @@ def main():
         desktop.key("Tab")  # Text1 -> Command1
         desktop.key("Return")
         desktop.key("shift+Tab")
-        desktop.type("x")
-        wait_for("typing back in the field", lambda: text_of(field) == "x")
+        desktop.type("ж")
+        wait_for("typing back in the field", lambda: text_of(field) == "ж")
 
         desktop.click(results)
         for expected in ("Правильных ответов:  1", "Неправильных ответов:  1"):
@@ -114,6 +114,7 @@ def main():
 
 
 if __name__ == "__main__":
+    own_session()
     try:
         main()
     except TestFailure as failure:
