@@ -1,0 +1,254 @@
+"""Driving the quiz window from end-to-end tests: the program under test on a Desktop, its controls
+found through AT-SPI, real input sent as xdotool scripts, the clipboard, and every message box the
+window shows, recorded from the accessibility events so that none can slip by unseen.
+"""
+
+import os
+import subprocess
+import sys
+import time
+import traceback
+
+from gi.repository import GLib
+
+from desktop import Atspi, TestFailure, application, extents, find, focused, showing, text_of
+
+PRAISE = "Вы умны не по годам!"
+REBUKE = "Смени мозги!"
+ANSWERS = {1: "КЛАВИАТУРА", 2: "ДИСПЛЕЙ", 3: "КЛАВИША", 4: "АЛГОРИТМ", 5: "МОНИТОР",
+           6: "ПРОЦЕССОР", 7: "ПРИНТЕР", 8: "МАССИВ"}
+
+
+def results_prompts(right, wrong):
+    return (f"Правильных ответов:  {right}", f"Неправильных ответов:  {wrong}")
+
+
+def pump():
+    """Delivers the accessibility events that have arrived."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_until(what, probe, timeout=10.0, interval=0.01):
+    """Polls probe() until it returns something true, delivering events meanwhile."""
+    deadline = time.monotonic() + timeout
+    while True:
+        pump()
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure(f"timed out after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+def quiet(seconds):
+    """Delivers events for this long: for making sure that something does not happen."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pump()
+        time.sleep(0.01)
+
+
+def use_keyboard(desktop):
+    """Russian first, as on a Russian keyboard, with Latin letters on a second group: xdotool then
+    finds every letter on a key of its own and need not rebind keys while it types, which races
+    with the program reading the key map."""
+    desktop.run("setxkbmap", "-layout", "ru,us")
+
+
+def xdotool(desktop, lines):
+    """Runs an xdotool script, one command chain a line, in a single xdotool process."""
+    script = "".join(line + "\n" for line in lines)
+    done = subprocess.run(["xdotool", "-"], input=script, text=True, env=desktop.env,
+                          capture_output=True)
+    if done.returncode != 0:
+        raise TestFailure(f"xdotool failed ({done.returncode}): {done.stderr.strip()}")
+
+
+def click_line(x, y):
+    # No --sync: when the pointer is already there it would wait for a move that never comes.
+    # The server handles the move before the button, so the click lands at (x, y) all the same.
+    return f"mousemove {x} {y} click 1"
+
+
+def set_clipboard(desktop, data):
+    """Makes a fresh xclip own the clipboard with these bytes, and returns once it answers."""
+    owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
+                             env=desktop.env, stdin=subprocess.PIPE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    desktop.procs.append(owner)
+    owner.stdin.write(data)
+    owner.stdin.close()
+
+    def served():
+        out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=desktop.env,
+                             capture_output=True)
+        return out.returncode == 0 and out.stdout == data
+    wait_until("xclip to own the clipboard", served, interval=0.02)
+
+
+class Quiz:
+    """The program on a desktop, its controls, and a record of every message box it shows."""
+
+    def __init__(self, desktop, program):
+        self.desktop = desktop
+        self.log_path = os.path.join(desktop.tmp, f"kumbry-{len(desktop.procs)}.log")
+        log = open(self.log_path, "w")
+        # Output to a file: a pipe nobody reads could fill up and stall the program.
+        self.proc = subprocess.Popen([program], env=desktop.env, stdout=log, stderr=log)
+        log.close()
+        desktop.procs.append(self.proc)
+
+        def this_app():
+            app = application("kumbry")
+            return app if app.get_process_id() == self.proc.pid else None
+        self.app = wait_until("the program on the accessibility bus", this_app, 15)
+        self.frame = find(self.app, "filler", "Кумбры")
+        self.field = find(self.frame, "text")
+        self.buttons = {n: find(self.frame, "push button", str(n)) for n in range(1, 9)}
+        self.results = find(self.frame, "push button", "Результат")
+        self.pictures = {n: find(self.frame, "image", f"Ребус {n}") for n in range(1, 9)}
+        self.alert = None
+        self.shown = []       # prompt of each showing of the message box, in order
+        self.handled = 0      # how many of them the test has taken up
+        self.listener = Atspi.EventListener.new(self._on_showing)
+        self.listener.register("object:state-changed:showing")
+        wait_until("the window to take the focus", lambda: focused(self.frame))
+
+    def close(self):
+        self.listener.deregister("object:state-changed:showing")
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=10)
+
+    def stderr(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def _on_showing(self, event):
+        try:
+            source = event.source
+            if event.detail1 != 1 or source.get_role_name() != "alert":
+                return
+            self.alert = source
+            self.shown.append(prompt_of(source))
+        except GLib.GError:
+            self.shown.append(None)
+
+    # Message boxes.
+
+    def box_open(self):
+        return self.alert is not None and showing(self.alert)
+
+    def next_box(self, timeout=10.0):
+        """Waits for the next showing of the message box; returns its prompt, read while open."""
+        wait_until("a message box", lambda: len(self.shown) > self.handled and self.box_open(),
+                   timeout)
+        self.handled += 1
+        return prompt_of(self.alert)
+
+    def box_has_focus(self):
+        states = self.alert.get_state_set()
+        return states.contains(Atspi.StateType.ACTIVE) and focused(self.alert) is not None
+
+    def close_box(self, how="Return"):
+        """Closes the open box with a key (once the box holds the keyboard) or by clicking OK."""
+        if how == "click":
+            ok = find(self.alert, "push button", "OK")
+            x, y, w, h = extents(ok)
+            xdotool(self.desktop, [click_line(x + w // 2, y + h // 2)])
+        else:
+            wait_until("the message box to take the keyboard", self.box_has_focus)
+            xdotool(self.desktop, [f"key {how}"])
+
+    def wait_box_gone(self, timeout=10.0):
+        wait_until("the message box to close", lambda: not self.box_open(), timeout)
+
+    def read_results(self, close_with="Return"):
+        """Clicks Результат and returns the two prompts shown."""
+        self.click(self.results)
+        prompts = []
+        for _ in range(2):
+            prompts.append(self.next_box())
+            self.close_box(close_with)
+        self.wait_box_gone()
+        return tuple(prompts)
+
+    # Input and the window's state.
+
+    def click(self, accessible):
+        x, y, w, h = extents(accessible)
+        xdotool(self.desktop, [click_line(x + w // 2, y + h // 2)])
+
+    def field_text(self):
+        return text_of(self.field)
+
+    def field_length(self):
+        return self.field.get_text_iface().get_character_count()
+
+    def field_focused(self):
+        return self.field.get_state_set().contains(Atspi.StateType.FOCUSED)
+
+    def answers_within(self, seconds, button=1):
+        """The window still answers: clicking a numbered button focuses and empties the field
+        within the time given. Returns the time taken."""
+        start = time.monotonic()
+        self.click(self.buttons[button])
+        wait_until(f"the window to answer a click within {seconds:g} s",
+                   lambda: self.field_focused() and self.field_length() == 0, seconds)
+        return time.monotonic() - start
+
+
+def prompt_of(alert):
+    for i in range(alert.get_child_count()):
+        child = alert.get_child_at_index(i)
+        if child is not None and child.get_role_name() == "label":
+            return text_of(child)
+    return None
+
+
+class Tally:
+    """Counts passed and failed checks and prints the closing line."""
+
+    def __init__(self, name):
+        self.name = name
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, condition, message):
+        if condition:
+            self.passed += 1
+        else:
+            self.failed += 1
+            print(f"FAIL: {message}", flush=True)
+        return condition
+
+    def fail(self, message):
+        self.check(False, message)
+
+    def guard(self, what, action, *args):
+        """Runs a step; a TestFailure or an error in it counts as one failed check."""
+        try:
+            action(*args)
+            return True
+        except TestFailure as failure:
+            self.fail(f"{what}: {failure}")
+        except Exception:
+            traceback.print_exc()
+            self.fail(f"{what}: error in the test")
+        return False
+
+    def finish(self):
+        print(f"{self.name}: {self.passed} passed, {self.failed} failed", flush=True)
+        return 1 if self.failed or not self.passed else 0
+
+
+def program_path():
+    if len(sys.argv) < 2:
+        sys.exit(f"usage: {sys.argv[0]} PATH/TO/kumbry")
+    return os.path.abspath(sys.argv[1])

@@ -1,0 +1,86 @@
+"""Enter keys sent in one fast burst, with no delay between them: the window must handle every one.
+
+Each press either opens a verdict box or closes the one that is open, so n presses show
+ceil(n / 2) boxes and leave the last one open when n is odd. A rebuke empties the field, so every
+later answer is the empty one and wrong too; a praise keeps the answer, so it is praised again.
+
+Usage: dbus-run-session -- /usr/bin/python3 test_burst.py PATH/TO/kumbry
+"""
+
+import sys
+
+from desktop import Desktop, TestFailure
+from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, quiet, results_prompts,
+                     use_keyboard, wait_until, xdotool)
+
+# name, puzzle, word typed first, key, presses, praises expected, rebukes expected
+CASES = [
+    ("Return after a wrong word", 5, "ы", "Return", 40, 0, 20),
+    ("keypad Enter after a wrong word", 3, "мышь", "KP_Enter", 40, 0, 20),
+    ("Ctrl+M after a wrong word", 8, "qwerty", "ctrl+m", 40, 0, 20),
+    ("Return after the right word", 5, "МоНиТоР", "Return", 40, 20, 0),
+    ("an odd number of Returns", 2, "ы", "Return", 39, 0, 20),
+]
+
+
+def run_case(desktop, program, tally, case):
+    name, puzzle, word, key, presses, praises, rebukes = case
+    quiz = Quiz(desktop, program)
+    try:
+        quiz.click(quiz.buttons[puzzle])
+        wait_until("focus in the field", quiz.field_focused)
+        xdotool(desktop, [f"type --delay 0 {word}"])
+        wait_until(f"{word!r} in the field", lambda: quiz.field_text() == word)
+
+        xdotool(desktop, [f"key --delay 0 {' '.join([key] * presses)}"])
+
+        boxes = (presses + 1) // 2
+        stays_open = presses % 2 == 1
+        expected = [PRAISE] * praises + [REBUKE] * rebukes
+
+        def settled():
+            return (len(quiz.shown) >= boxes and quiz.box_open() == stays_open
+                    and (stays_open or quiz.field_focused()))
+        try:
+            wait_until(f"{boxes} boxes", settled, timeout=5)
+        except TestFailure:
+            pass  # told below, with what was shown instead
+        # A press handled twice would show one box more: give it the time to show.
+        quiet(0.5)
+        tally.check(quiz.shown == expected,
+                    f"{name}: {presses} × {key} showed {len(quiz.shown)} boxes "
+                    f"{summary(quiz.shown)}, expected {boxes} {summary(expected)}")
+        tally.check(quiz.box_open() == stays_open,
+                    f"{name}: a box is {'open' if quiz.box_open() else 'closed'} after the burst")
+        quiz.handled = len(quiz.shown)
+        if quiz.box_open():
+            quiz.close_box()
+            quiz.wait_box_gone()
+        tally.check(quiz.field_text() == ("" if rebukes else word),
+                    f"{name}: the field holds {quiz.field_text()!r} afterwards")
+
+        # The counts the results give are the last word on how many answers were handled.
+        seen = quiz.read_results()
+        tally.check(seen == results_prompts(praises, rebukes),
+                    f"{name}: results {seen}, expected {results_prompts(praises, rebukes)}")
+    finally:
+        tally.check(quiz.alive(), f"{name}: the program ended: {quiz.stderr()}")
+        quiz.close()
+
+
+def summary(prompts):
+    return f"({prompts.count(PRAISE)} praising, {prompts.count(REBUKE)} rebuking)"
+
+
+def main():
+    program = program_path()
+    tally = Tally("bursts")
+    with Desktop() as desktop:
+        use_keyboard(desktop)
+        for case in CASES:
+            tally.guard(case[0], run_case, desktop, program, tally, case)
+    return tally.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
