@@ -172,10 +172,10 @@ class Quiz:
     def read_results(self, close_with="Return"):
         """Clicks Результат and returns the two prompts shown."""
         self.click(self.results)
-        prompts = []
-        for _ in range(2):
-            prompts.append(self.next_box())
-            self.close_box(close_with)
+        prompts = [self.next_box()]
+        self.close_box(close_with)
+        prompts.append(self.next_box())
+        self.close_box(close_with)
         self.wait_box_gone()
         return tuple(prompts)
 

@@ -1,0 +1,259 @@
+"""What the quiz window does with each piece of input, as far as a test can know it in advance:
+which control holds the keyboard, which puzzle is selected, what the entry field holds (while that
+is known), and which input opens a message box. Also the random input itself, drawn from a seeded
+generator and written as xdotool script lines.
+
+The model stops a batch of input at the first event that opens a box, so a test can send a whole
+batch at once and still take up every box before anything else reaches the window.
+"""
+
+from quiz_ui import ANSWERS
+
+TAB_ORDER = (["Picture1", "Text1"] + [f"Command{n}" for n in range(1, 10)]
+             + [f"Picture{n}" for n in range(2, 9)])
+
+CYRILLIC = "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+LATIN = "abcdefghijklmnopqrstuvwxyz"
+LETTERS = CYRILLIC + CYRILLIC.upper() + LATIN + LATIN.upper() + "0123456789"
+
+ENTER_KEYS = ("Return", "KP_Enter", "ctrl+m")
+# Opens a verdict box, opens the results boxes.
+VERDICT, RESULTS = "verdict", "results"
+
+
+class Field:
+    """The entry field's text, caret and selection. The text is None once it cannot be known
+    (typing where a mouse click left the caret)."""
+
+    def __init__(self):
+        self.set_text("")
+
+    def set_text(self, text):
+        self.text = text
+        self.caret = len(text)
+        self.selection = None  # (start, end)
+        self.caret_known = True
+
+    def select_all(self):
+        if self.text is not None:
+            self.selection = (0, len(self.text)) if self.text else None
+            self.caret = len(self.text)
+            self.caret_known = True
+
+    def deselect(self):
+        self.selection = None
+
+    def caret_lost(self):
+        # A click places the caret under the pointer, and may select a word.
+        if self.text:
+            self.caret_known = False
+            self.selection = None
+
+    def _editable(self):
+        if not self.caret_known:
+            self.text = None
+        return self.text is not None
+
+    def insert(self, chars):
+        if not self._editable():
+            return
+        if self.selection:
+            start, end = self.selection
+            self.text = self.text[:start] + self.text[end:]
+            self.caret, self.selection = start, None
+        self.text = self.text[:self.caret] + chars + self.text[self.caret:]
+        self.caret += len(chars)
+
+    def backspace(self):
+        if not self._editable():
+            return
+        if self.selection:
+            self.insert("")
+        elif self.caret > 0:
+            self.text = self.text[:self.caret - 1] + self.text[self.caret:]
+            self.caret -= 1
+
+
+class WindowModel:
+    def __init__(self, rects):
+        """rects: control name -> (x, y, width, height) on the screen."""
+        self.rects = rects
+        self.focus = "Picture1"
+        self.puzzle = None
+        self.field = Field()
+        self.clipboard = ""
+
+    def control_at(self, x, y):
+        for name, (left, top, width, height) in self.rects.items():
+            if left <= x < left + width and top <= y < top + height:
+                return name
+        return None
+
+    def near_an_edge(self, x, y, margin=3):
+        """Points this close to a control's edge could land on either side of it."""
+        for left, top, width, height in self.rects.values():
+            inside_x = left - margin <= x < left + width + margin
+            inside_y = top - margin <= y < top + height + margin
+            on_x = abs(x - left) < margin or abs(x - (left + width)) < margin
+            on_y = abs(y - top) < margin or abs(y - (top + height)) < margin
+            if (on_x and inside_y) or (on_y and inside_x):
+                return True
+        return False
+
+    def move_focus(self, to, by_tab=False):
+        if self.focus == "Text1" and to != "Text1":
+            self.field.deselect()
+        if to == "Text1" and self.focus != "Text1" and by_tab and not self.field.selection:
+            self.field.select_all()
+        self.focus = to
+
+    def press_button(self, name):
+        """A click of a button (by mouse or space), the button already holding the focus."""
+        n = int(name[len("Command"):])
+        if n == 9:
+            return RESULTS
+        self.puzzle = n
+        self.move_focus("Text1")
+        self.field.set_text("")
+        return None
+
+    # Each returns VERDICT or RESULTS when the event opens a box, else None.
+
+    def click(self, x, y):
+        target = self.control_at(x, y)
+        if target is None:
+            return None
+        if target == "Text1":
+            self.move_focus("Text1")
+            self.field.caret_lost()
+            return None
+        self.move_focus(target)
+        if target.startswith("Command"):
+            return self.press_button(target)
+        return None
+
+    def key(self, key):
+        in_field = self.focus == "Text1"
+        if key in ENTER_KEYS:
+            return VERDICT if in_field else None
+        if key in ("Tab", "shift+Tab"):
+            step = 1 if key == "Tab" else -1
+            at = TAB_ORDER.index(self.focus)
+            self.move_focus(TAB_ORDER[(at + step) % len(TAB_ORDER)], by_tab=True)
+        elif key == "space":
+            if in_field:
+                self.field.insert(" ")
+            elif self.focus.startswith("Command"):
+                return self.press_button(self.focus)
+        elif in_field and key == "BackSpace":
+            self.field.backspace()
+        elif in_field and key == "ctrl+a":
+            self.field.select_all()
+        elif in_field and key == "ctrl+v":
+            self.field.insert(self.clipboard)
+        return None
+
+    def type(self, text):
+        if self.focus == "Text1":
+            self.field.insert(text)
+        return None
+
+    def after_box(self, prompt_was_rebuke):
+        """The verdict box closed: the keyboard is back in the field, emptied after a rebuke."""
+        self.focus = "Text1"
+        if prompt_was_rebuke:
+            self.field.set_text("")
+
+    def verdict_is_praise(self, text):
+        return self.puzzle is not None and text.upper() == ANSWERS[self.puzzle]
+
+
+# Weights of the kinds of input in a batch.
+KINDS = [
+    ("click anywhere", 18), ("click a control", 14), ("click Результат", 1),
+    ("type letters", 16), ("type an answer", 6),
+    ("Return", 7), ("KP_Enter", 3), ("ctrl+m", 2), ("Tab", 6), ("shift+Tab", 4),
+    ("Escape", 3), ("BackSpace", 5), ("ctrl+a", 4), ("ctrl+v", 4), ("space", 3),
+]
+# Seconds between a key and a click right after it.
+KEY_TO_CLICK = 0.02
+# xdotool command names: a word typed must not be one of them.
+XDOTOOL_WORDS = {"click", "key", "type", "mousemove", "sleep", "search", "windowfocus"}
+
+
+def mixed_case(rng, word):
+    return "".join(c.upper() if rng.random() < 0.5 else c.lower() for c in word)
+
+
+class InputGenerator:
+    def __init__(self, rng, model, window):
+        """window: (x, y, width, height) of the window's client area on the screen."""
+        self.rng = rng
+        self.model = model
+        self.window = window
+
+    def point_in_window(self, avoid=None):
+        x0, y0, w, h = self.window
+        while True:
+            x, y = x0 + self.rng.randrange(w), y0 + self.rng.randrange(h)
+            if self.model.near_an_edge(x, y):
+                continue
+            if avoid and avoid[0] <= x < avoid[2] and avoid[1] <= y < avoid[3]:
+                continue
+            return x, y
+
+    def point_in(self, name):
+        x, y, w, h = self.model.rects[name]
+        return x + 4 + self.rng.randrange(max(1, w - 8)), y + 4 + self.rng.randrange(max(1, h - 8))
+
+    def letters(self):
+        while True:
+            word = "".join(self.rng.choice(LETTERS) for _ in range(self.rng.randint(1, 6)))
+            if word.lower() not in XDOTOOL_WORDS:
+                return word
+
+    def event(self):
+        """One piece of input: (xdotool line, number of X input events, box it opens)."""
+        kind = self.rng.choices([k for k, _ in KINDS], [w for _, w in KINDS])[0]
+        model = self.model
+        if kind.startswith("click"):
+            if kind == "click anywhere":
+                x, y = self.point_in_window()
+            elif kind == "click Результат":
+                x, y = self.point_in("Command9")
+            else:
+                names = [n for n in model.rects if n != "Command9"]
+                x, y = self.point_in(self.rng.choice(names))
+            return f"mousemove {x} {y} click 1", 1, model.click(x, y)
+        if kind == "type letters":
+            word = self.letters()
+            return f"type --delay 0 {word}", len(word), model.type(word)
+        if kind == "type an answer":
+            puzzle = model.puzzle if model.puzzle and self.rng.random() < 0.8 else \
+                self.rng.randint(1, 8)
+            word = mixed_case(self.rng, ANSWERS[puzzle])
+            return f"type --delay 0 {word}", len(word), model.type(word)
+        return f"key --delay 0 {kind}", 1, model.key(kind)
+
+    def batch(self, most):
+        """Up to `most` pieces of input, ending early at one that opens a box.
+        Returns (xdotool lines, X input events, box opened or None)."""
+        lines, events = [], 0
+        # Now and then an answer typed whole over whatever the field holds, and sent.
+        if self.model.focus == "Text1" and self.model.puzzle and self.rng.random() < 0.15:
+            word = mixed_case(self.rng, ANSWERS[self.model.puzzle])
+            self.model.key("ctrl+a")
+            self.model.type(word)
+            return ["key --delay 0 ctrl+a", f"type --delay 0 {word}", "key --delay 0 Return"], \
+                len(word) + 2, self.model.key("Return")
+        for _ in range(most):
+            line, count, opened = self.event()
+            if line.startswith("mousemove") and lines and not lines[-1].startswith("mousemove"):
+                # A key and a click microseconds apart can reach the window the other way round
+                # (test_burst.py tells that fault); a person's pace is far slower than this.
+                lines.append(f"sleep {KEY_TO_CLICK}")
+            lines.append(line)
+            events += count
+            if opened:
+                return lines, events, opened
+        return lines, events, None
