@@ -176,7 +176,7 @@ KINDS = [
     ("Escape", 3), ("BackSpace", 5), ("ctrl+a", 4), ("ctrl+v", 4), ("space", 3),
 ]
 # Seconds between a key and a click right after it.
-KEY_TO_CLICK = 0.02
+KEY_TO_CLICK = 0.05
 # xdotool command names: a word typed must not be one of them.
 XDOTOOL_WORDS = {"click", "key", "type", "mousemove", "sleep", "search", "windowfocus"}
 
@@ -191,6 +191,7 @@ class InputGenerator:
         self.rng = rng
         self.model = model
         self.window = window
+        self.after_key = False
 
     def point_in_window(self, avoid=None):
         x0, y0, w, h = self.window
@@ -244,14 +245,17 @@ class InputGenerator:
             word = mixed_case(self.rng, ANSWERS[self.model.puzzle])
             self.model.key("ctrl+a")
             self.model.type(word)
+            self.after_key = True
             return ["key --delay 0 ctrl+a", f"type --delay 0 {word}", "key --delay 0 Return"], \
                 len(word) + 2, self.model.key("Return")
         for _ in range(most):
             line, count, opened = self.event()
-            if line.startswith("mousemove") and lines and not lines[-1].startswith("mousemove"):
+            clicking = line.startswith("mousemove")
+            if clicking and self.after_key:
                 # A key and a click microseconds apart can reach the window the other way round
                 # (test_burst.py tells that fault); a person's pace is far slower than this.
                 lines.append(f"sleep {KEY_TO_CLICK}")
+            self.after_key = not clicking
             lines.append(line)
             events += count
             if opened:

@@ -11,7 +11,7 @@ import traceback
 
 from gi.repository import GLib
 
-from desktop import Atspi, TestFailure, application, extents, find, focused, showing, text_of
+from desktop import Atspi, TestFailure, extents, find, focused, showing, text_of
 
 PRAISE = "Вы умны не по годам!"
 REBUKE = "Смени мозги!"
@@ -102,9 +102,16 @@ class Quiz:
         desktop.procs.append(self.proc)
 
         def this_app():
-            app = application("kumbry")
-            return app if app.get_process_id() == self.proc.pid else None
-        self.app = wait_until("the program on the accessibility bus", this_app, 15)
+            desktop = Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(i)
+                try:
+                    if app is not None and app.get_process_id() == self.proc.pid:
+                        return app
+                except GLib.GError:
+                    continue
+            return None
+        self.app = wait_until("the program on the accessibility bus", this_app, 30)
         self.frame = find(self.app, "filler", "Кумбры")
         self.field = find(self.frame, "text")
         self.buttons = {n: find(self.frame, "push button", str(n)) for n in range(1, 9)}

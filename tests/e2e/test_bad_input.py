@@ -3,13 +3,13 @@ megabyte of it, control characters, malformed UTF-8, right-to-left text, combini
 zero-width characters. The program must neither crash nor hang: after each paste the window
 answers within a second. An answer with an invisible character more is a wrong answer.
 
-Usage: dbus-run-session -- /usr/bin/python3 test_bad_input.py PATH/TO/kumbry
+Usage: /usr/bin/python3 test_bad_input.py PATH/TO/kumbry
 """
 
 import sys
 import time
 
-from desktop import Atspi, Desktop, TestFailure
+from desktop import Atspi, Desktop, own_session, TestFailure
 from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, results_prompts, set_clipboard,
                      use_keyboard, wait_until, xdotool)
 
@@ -129,4 +129,5 @@ def main():
 
 
 if __name__ == "__main__":
+    own_session()
     sys.exit(main())

@@ -4,12 +4,15 @@ Each press either opens a verdict box or closes the one that is open, so n press
 ceil(n / 2) boxes and leave the last one open when n is odd. A rebuke empties the field, so every
 later answer is the empty one and wrong too; a praise keeps the answer, so it is praised again.
 
-Usage: dbus-run-session -- /usr/bin/python3 test_burst.py PATH/TO/kumbry
+Keys and clicks sent in one burst must also be handled in the order sent: a word typed just
+before a click on a picture belongs to the field, whole.
+
+Usage: /usr/bin/python3 test_burst.py PATH/TO/kumbry
 """
 
 import sys
 
-from desktop import Desktop, TestFailure
+from desktop import Desktop, extents, own_session, TestFailure
 from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, quiet, results_prompts,
                      use_keyboard, wait_until, xdotool)
 
@@ -68,6 +71,48 @@ def run_case(desktop, program, tally, case):
         quiz.close()
 
 
+# Keys and clicks in one burst must reach the window in the order sent.
+# name, xdotool lines (with {picture} and {button} for points on Picture3 and Command5),
+# what the field then holds, whether it then holds the focus
+ORDER_CASES = [
+    ("a word and at once a click on a picture", ["type --delay 0 слово", "mousemove {picture} click 1"],
+     "слово", False),
+    ("a click on a button and at once a word", ["mousemove {button} click 1", "type --delay 0 слово"],
+     "слово", True),
+]
+ORDER_TRIES = 10
+
+
+def run_order_case(desktop, program, tally, case):
+    name, lines, text, in_field = case
+    quiz = Quiz(desktop, program)
+    try:
+        picture, button = (centre(quiz.pictures[3]), centre(quiz.buttons[5]))
+        lines = [line.format(picture=picture, button=button) for line in lines]
+        wrong = []
+        for _ in range(ORDER_TRIES):
+            quiz.click(quiz.buttons[1])
+            wait_until("the field focused and empty",
+                       lambda: quiz.field_focused() and quiz.field_text() == "")
+            xdotool(desktop, lines)
+            try:
+                wait_until(f"{text!r} in the field, the focus there: {in_field}",
+                           lambda: quiz.field_text() == text and quiz.field_focused() == in_field,
+                           timeout=2)
+            except TestFailure:
+                wrong.append(quiz.field_text())
+        tally.check(not wrong, f"{name}: in {len(wrong)} of {ORDER_TRIES} tries the field held "
+                               f"{wrong} instead of {text!r}")
+    finally:
+        tally.check(quiz.alive(), f"{name}: the program ended: {quiz.stderr()}")
+        quiz.close()
+
+
+def centre(accessible):
+    x, y, w, h = extents(accessible)
+    return f"{x + w // 2} {y + h // 2}"
+
+
 def summary(prompts):
     return f"({prompts.count(PRAISE)} praising, {prompts.count(REBUKE)} rebuking)"
 
@@ -79,8 +124,11 @@ def main():
         use_keyboard(desktop)
         for case in CASES:
             tally.guard(case[0], run_case, desktop, program, tally, case)
+        for case in ORDER_CASES:
+            tally.guard(case[0], run_order_case, desktop, program, tally, case)
     return tally.finish()
 
 
 if __name__ == "__main__":
+    own_session()
     sys.exit(main())

@@ -9,7 +9,7 @@ while it is known, the text) the model of the window predicts. Every showing of 
 recorded from the accessibility events, so a box the model did not foresee cannot go unnoticed.
 At the end the results must count exactly the praising and rebuking boxes the test saw.
 
-Usage: dbus-run-session -- /usr/bin/python3 test_random_input.py PATH/TO/kumbry [--seed N]
+Usage: /usr/bin/python3 test_random_input.py PATH/TO/kumbry [--seed N]
        [--events N]
 """
 
@@ -18,7 +18,7 @@ import os
 import random
 import sys
 
-from desktop import Atspi, Desktop, TestFailure, extents, focused
+from desktop import Atspi, Desktop, extents, focused, own_session, TestFailure
 from input_model import RESULTS, VERDICT, InputGenerator, WindowModel, mixed_case
 from quiz_ui import (ANSWERS, PRAISE, REBUKE, Quiz, Tally, click_line, prompt_of, results_prompts,
                      set_clipboard, use_keyboard, wait_until, xdotool)
@@ -187,4 +187,5 @@ def main():
 
 
 if __name__ == "__main__":
+    own_session()
     sys.exit(main())
