@@ -177,8 +177,8 @@ KINDS = [
 ]
 # Seconds between a key and a click right after it.
 KEY_TO_CLICK = 0.05
-# xdotool command names: a word typed must not be one of them.
-XDOTOOL_WORDS = {"click", "key", "type", "mousemove", "sleep", "search", "windowfocus"}
+# xdotool commands of up to six letters: a word typed must not be one of them.
+XDOTOOL_WORDS = {"click", "key", "keyup", "type", "exec", "sleep", "search", "behave"}
 
 
 def mixed_case(rng, word):

@@ -111,7 +111,14 @@ class Quiz:
                 except GLib.GError:
                     continue
             return None
-        self.app = wait_until("the program on the accessibility bus", this_app, 30)
+        try:
+            self.app = wait_until("the program on the accessibility bus",
+                                  lambda: this_app() or not self.alive(), 30)
+        except TestFailure:
+            raise TestFailure(f"the program is not on the accessibility bus: {self.stderr()}")
+        if not self.alive():
+            raise TestFailure(f"the program ended at start ({self.proc.returncode}): "
+                              f"{self.stderr()}")
         self.frame = find(self.app, "filler", "Кумбры")
         self.field = find(self.frame, "text")
         self.buttons = {n: find(self.frame, "push button", str(n)) for n in range(1, 9)}
