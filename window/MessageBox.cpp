@@ -1,10 +1,12 @@
 #include "MessageBox.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,6 +24,14 @@ void MessageBox::prepare() {
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
+    // A dialog that is answered closes, and closing drops its native window, so that every
+    // verdict would wait for a new window to be made and framed. Answering hides this one
+    // instead; the window system's close box still closes it.
+    if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
+        QObject::disconnect(buttons, nullptr, box, nullptr);
+        connect(buttons, &QDialogButtonBox::clicked, box, &QWidget::hide);
+    }
+    box->winId();
     qApp->installEventFilter(this);
 }
 
@@ -29,17 +39,29 @@ void MessageBox::show(const QString& prompt) {
     prepare();
     box->setText(prompt);
     QEventLoop loop;
-    connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+    closed = [&loop] { loop.quit(); };
     box->show();
     box->activateWindow();
+    QApplication::setActiveWindow(box);
     box->button(QMessageBox::Ok)->setFocus();
     loop.exec(QEventLoop::DialogExec);
-    // Hand the keyboard back to the window, even where no window manager does it.
-    owner.activateWindow();
+    closed = nullptr;
+    // Hand the keyboard back to the window, even where no window manager does it; but not
+    // when the next message follows at once (the results come in two boxes), or the window
+    // would take the focus from that box.
+    QTimer::singleShot(0, &owner, [this] {
+        if (!box->isVisible()) {
+            owner.activateWindow();
+        }
+    });
 }
 
 bool MessageBox::eventFilter(QObject* target, QEvent* event) {
     if (!target->isWidgetType()) {
+        return false;
+    }
+    if (target == box && event->type() == QEvent::Hide && closed) {
+        closed(); // however the box was closed
         return false;
     }
     QWidget* window = static_cast<QWidget*>(target)->window();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QMessageBox;
 class QWidget;
 
@@ -30,4 +32,6 @@ protected:
 private:
     QWidget& owner;
     QMessageBox* box = nullptr;
+    // Ends the wait in show() when the box is closed.
+    std::function<void()> closed;
 };

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 
 namespace {
@@ -14,33 +15,47 @@ QAccessibleInterface* accessibleForPictureBox(const QString& className, QObject*
     return nullptr;
 }
 
+// 2 on high-density screens, where the "@2x" picture is sharp; 1 elsewhere.
+int pictureRatio(qreal devicePixelRatio) { return devicePixelRatio > 1 ? 2 : 1; }
+
+// The picture to show at a ratio, at the logical size of the 1x picture.
+QImage decode(const QString& picture, int ratio) {
+    if (ratio > 1) {
+        const QString sharp = QString(picture).insert(picture.lastIndexOf(u'.'), u"@2x");
+        if (QFile::exists(sharp)) {
+            QImage image(sharp);
+            image.setDevicePixelRatio(2);
+            return image;
+        }
+    }
+    return QImage(picture);
+}
+
 } // namespace
 
 PictureBox::PictureBox(const QString& picture, QWidget* parent) : QFrame(parent), picture(picture) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
+    decodingRatio = pictureRatio(qApp->devicePixelRatio());
+    decoding = std::async(std::launch::async, decode, picture, decodingRatio);
     static const bool accessible = (QAccessible::installFactory(accessibleForPictureBox), true);
     Q_UNUSED(accessible);
 }
 
-const QPixmap& PictureBox::pixmapFor(qreal devicePixelRatio) {
-    // Decoded on first paint, and again only if the screen's pixel ratio changes.
-    const qreal ratio = devicePixelRatio > 1 ? 2 : 1;
-    if (ratio != pixmapRatio) {
-        QString file = picture;
-        if (ratio > 1) {
-            const QString sharp = QString(picture).insert(picture.lastIndexOf(u'.'), u"@2x");
-            if (QFile::exists(sharp)) {
-                file = sharp;
-            }
+const QImage& PictureBox::imageFor(qreal devicePixelRatio) {
+    const int ratio = pictureRatio(devicePixelRatio);
+    if (ratio != imageRatio) {
+        // Normally the picture decoded in the background; a screen of another density needs
+        // the other one.
+        if (decoding.valid() && decodingRatio == ratio) {
+            image = decoding.get();
+        } else {
+            image = decode(picture, ratio);
         }
-        pixmap.load(file);
-        // A picture of twice the size covers the same logical area as the 1x one.
-        pixmap.setDevicePixelRatio(file == picture ? 1 : 2);
-        pixmapRatio = ratio;
+        imageRatio = ratio;
     }
-    return pixmap;
+    return image;
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
@@ -48,7 +63,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect inner = contentsRect();
     painter.setClipRect(inner);
-    painter.drawPixmap(inner.topLeft(), pixmapFor(devicePixelRatioF()));
+    painter.drawImage(inner.topLeft(), imageFor(devicePixelRatioF()));
     if (hasFocus()) {
         // The focus shows on the frame, so the picture stays whole.
         painter.setClipping(false);

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QFrame>
-#include <QPixmap>
+#include <QImage>
+
+#include <future>
 
 // A framed box that shows one picture unscaled from its inner top-left corner, clipped to the
 // inner area. It takes the focus (by Tab and by click) but does nothing else with it.
+//
+// The picture is decoded on a worker thread from the moment the box is made, so decoding runs
+// while the window is still being built and mapped rather than in its first paint.
 class PictureBox : public QFrame {
     Q_OBJECT
 
@@ -18,9 +23,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    const QPixmap& pixmapFor(qreal devicePixelRatio);
+    const QImage& imageFor(qreal devicePixelRatio);
 
     QString picture;
-    QPixmap pixmap;
-    qreal pixmapRatio = 0;
+    QImage image;
+    int imageRatio = 0;
+    std::future<QImage> decoding;
+    int decodingRatio = 0;
 };

@@ -46,11 +46,17 @@ QuizWindow::QuizWindow()
     controls.value(QStringLiteral("Picture1"))->setFocus();
 }
 
-void QuizWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // Build the message box once the window is on screen, so the first verdict is as quick as
-    // the others without delaying the window itself.
-    QTimer::singleShot(0, this, [this] { messages.prepare(); });
+void QuizWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!painted) {
+        painted = true;
+        // Once this frame is on screen, build the message box, so the first verdict is as quick
+        // as the others without delaying the window itself.
+        QTimer::singleShot(0, this, [this] {
+            emit firstFrameShown();
+            messages.prepare();
+        });
+    }
 }
 
 std::u16string QuizWindow::getEntryText() const { return text1->text().toStdU16String(); }

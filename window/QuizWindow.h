@@ -12,14 +12,20 @@ class EntryField;
 // The quiz window: the controls of the form description, each routed event calling one
 // procedure of Form1, and the window operations those procedures ask for.
 class QuizWindow : public QWidget, private QuizView {
+    Q_OBJECT
+
 public:
     QuizWindow();
 
     // A control by its name in the form description ("Command5", "Text1", ...).
     QWidget* control(const QString& name) const { return controls.value(name); }
 
+signals:
+    // The window's first frame has been painted; work that can wait for it goes here.
+    void firstFrameShown();
+
 protected:
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::u16string getEntryText() const override;
@@ -31,4 +37,5 @@ private:
     EntryField* text1;
     MessageBox messages;
     Form1 form;
+    bool painted = false;
 };

@@ -42,10 +42,14 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     defaultHandler(type, context, message);
 }
 
+// The sizes a window manager draws a window's icon at (twice that on dense screens). Every
+// size is sent to the X server with each window, so the large ones stay with the menu entry.
 QIcon windowIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icon/kumbry-%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 32, 48, 64}) {
+        // Naming the format spares the toolkit a look through every image plugin.
+        icon.addPixmap(
+            QPixmap::fromImage(QImage(QStringLiteral(":/icon/kumbry-%1.png").arg(size), "PNG")));
     }
     return icon;
 }
@@ -58,9 +62,10 @@ void configureApplication() {
     QApplication::setWindowIcon(windowIcon());
     // Small enough for every caption of the form to show whole.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
-
-    // The toolkit's own texts (OK, the field's context menu) in Russian, whatever the locale.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+void installToolkitTexts() {
     auto* toolkitTexts = new QTranslator(qApp);
     if (toolkitTexts->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -80,6 +85,8 @@ int runQuiz(const char* programPath) {
     configureApplication();
 
     QuizWindow window;
+    // The window itself shows no toolkit text, so those wait until it is on screen.
+    QObject::connect(&window, &QuizWindow::firstFrameShown, &installToolkitTexts);
     window.show();
     return QApplication::exec();
 }

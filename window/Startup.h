@@ -1,8 +1,12 @@
 #pragma once
 
 // Application-wide settings the window relies on: its name and icon, a font that fits the form's
-// captions, and the toolkit's own texts in Russian. Needs a running QApplication.
+// captions, the Russian locale. Needs a running QApplication.
 void configureApplication();
+
+// The toolkit's own texts (the field's context menu, dialog buttons) in Russian, whatever the
+// user's locale.
+void installToolkitTexts();
 
 // Starts the toolkit, opens the quiz window and runs until it is closed. The program takes no
 // command line: only the program's own path is handed to the toolkit, so its options change

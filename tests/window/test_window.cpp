@@ -67,7 +67,10 @@ class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { configureApplication(); }
+    void initTestCase() {
+        configureApplication();
+        installToolkitTexts();
+    }
 
     // Every control where the form puts it, in pixels, and of the right kind.
     void geometry_data() {
