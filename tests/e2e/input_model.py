@@ -175,8 +175,9 @@ KINDS = [
     ("Return", 7), ("KP_Enter", 3), ("ctrl+m", 2), ("Tab", 6), ("shift+Tab", 4),
     ("Escape", 3), ("BackSpace", 5), ("ctrl+a", 4), ("ctrl+v", 4), ("space", 3),
 ]
-# Seconds between a key and a click right after it.
-KEY_TO_CLICK = 0.05
+# Seconds between a key and a click right after it. While the accessibility bus is on, the toolkit
+# holds each key back until the bus has seen it, for up to a tenth of a second.
+KEY_TO_CLICK = 0.12
 # xdotool commands of up to six letters: a word typed must not be one of them.
 XDOTOOL_WORDS = {"click", "key", "keyup", "type", "exec", "sleep", "search", "behave"}
 

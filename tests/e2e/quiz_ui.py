@@ -61,8 +61,11 @@ def use_keyboard(desktop):
 def xdotool(desktop, lines):
     """Runs an xdotool script, one command chain a line, in a single xdotool process."""
     script = "".join(line + "\n" for line in lines)
-    done = subprocess.run(["xdotool", "-"], input=script, text=True, env=desktop.env,
-                          capture_output=True)
+    try:
+        done = subprocess.run(["xdotool", "-"], input=script, text=True, env=desktop.env,
+                              capture_output=True, timeout=60)
+    except subprocess.TimeoutExpired:
+        raise TestFailure(f"xdotool did not finish: {lines}")
     if done.returncode != 0:
         raise TestFailure(f"xdotool failed ({done.returncode}): {done.stderr.strip()}")
 
@@ -83,8 +86,11 @@ def set_clipboard(desktop, data):
     owner.stdin.close()
 
     def served():
-        out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=desktop.env,
-                             capture_output=True)
+        try:
+            out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=desktop.env,
+                                 capture_output=True, timeout=10)
+        except subprocess.TimeoutExpired:
+            return False
         return out.returncode == 0 and out.stdout == data
     wait_until("xclip to own the clipboard", served, interval=0.02)
 

@@ -163,7 +163,9 @@ def main():
         if not tally.guard("random input", game.play, args.events):
             print(f"at batch {game.batches} (seed {seed}): {game.last_batch}", flush=True)
             # Take up whatever is still open, so the counts can still be read.
-            while quiz.box_open():
+            for _ in range(4):  # boxes left open: a verdict, or both results
+                if not quiz.box_open():
+                    break
                 quiz.handled = len(quiz.shown)
                 tally.guard("closing a leftover box", quiz.close_box)
                 tally.guard("closing a leftover box", quiz.wait_box_gone)
