@@ -112,8 +112,8 @@ def main():
                 continue
             if not tally.guard(case[0], run_case, desktop, quiz, tally, case):
                 for _ in range(4):  # boxes left open: a verdict, or both results
-                if not quiz.box_open():
-                    break
+                    if not quiz.box_open():
+                        break
                     quiz.handled = len(quiz.shown)
                     tally.guard("closing a leftover box", quiz.close_box)
                     tally.guard("closing a leftover box", quiz.wait_box_gone)
