@@ -7,6 +7,9 @@ Usage: /usr/bin/python3 test_bad_input.py PATH/TO/kumbry
 """
 
 import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+
 import time
 
 from desktop import Atspi, Desktop, own_session, TestFailure
@@ -14,19 +17,18 @@ from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, results_prompts,
                      use_keyboard, wait_until, xdotool)
 
 MEGABYTE = 1_000_000
+MIXED = ("Кумбры, ребус; x " * MEGABYTE)[:MEGABYTE]
 ANY = object()  # the field may hold what the toolkit makes of bytes that are no text
 
 # name, puzzle, bytes on the clipboard, what the field then holds, verdict
 CASES = [
     ("the answer itself, in mixed case", 5, "МоНиТоР".encode(), "МоНиТоР", PRAISE),
-    ("a megabyte of Cyrillic, Latin and punctuation", 1,
-     ("Кумбры, ребус; x " * MEGABYTE)[:MEGABYTE].encode(), ("Кумбры, ребус; x " * MEGABYTE)[:MEGABYTE],
-     REBUKE),
+    ("a megabyte of Cyrillic, Latin and punctuation", 1, MIXED.encode(), MIXED, REBUKE),
     ("a megabyte of one letter", 2, b"x" * MEGABYTE, "x" * MEGABYTE, REBUKE),
     ("tab, newline, carriage return, escape, delete", 5, "мон\tи\nт\rо\x1bр\x7f".encode(),
      "мон\tи\nт\rо\x1bр\x7f", REBUKE),
-    ("control characters after the answer", 5, "монитор\x01\x02\x03".encode(), "монитор\x01\x02\x03",
-     REBUKE),
+    ("control characters after the answer", 5, "монитор\x01\x02\x03".encode(),
+     "монитор\x01\x02\x03", REBUKE),
     ("a NUL byte inside the answer", 5, "мон\x00итор".encode(), ANY, REBUKE),
     ("malformed UTF-8: an encoded surrogate, a stray continuation byte", 5,
      b"\xed\xa0\x80" + "мони".encode() + b"\x80" + "тор".encode(), ANY, REBUKE),

@@ -12,6 +12,9 @@ Usage: /usr/bin/python3 test_burst.py PATH/TO/kumbry
 
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+
+
 from desktop import Desktop, extents, own_session, TestFailure
 from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, quiet, results_prompts,
                      use_keyboard, wait_until, xdotool)
@@ -75,10 +78,10 @@ def run_case(desktop, program, tally, case):
 # name, xdotool lines (with {picture} and {button} for points on Picture3 and Command5),
 # what the field then holds, whether it then holds the focus
 ORDER_CASES = [
-    ("a word and at once a click on a picture", ["type --delay 0 слово", "mousemove {picture} click 1"],
-     "слово", False),
-    ("a click on a button and at once a word", ["mousemove {button} click 1", "type --delay 0 слово"],
-     "слово", True),
+    ("a word and at once a click on a picture",
+     ["type --delay 0 слово", "mousemove {picture} click 1"], "слово", False),
+    ("a click on a button and at once a word",
+     ["mousemove {button} click 1", "type --delay 0 слово"], "слово", True),
 ]
 ORDER_TRIES = 10
 

@@ -13,10 +13,13 @@ Usage: /usr/bin/python3 test_random_input.py PATH/TO/kumbry [--seed N]
        [--events N]
 """
 
+import sys
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+
 import argparse
 import os
 import random
-import sys
 
 from desktop import Atspi, Desktop, extents, focused, own_session, TestFailure
 from input_model import RESULTS, VERDICT, InputGenerator, WindowModel, mixed_case
