@@ -188,6 +188,24 @@ public:
 
     Watcher() {
         XSelectInput(dpy, root, SubstructureNotifyMask);
+        // Windows made before the watcher started (a program may make its dialog's window ahead
+        // of time and show it again and again): top-levels and the clients in their frames.
+        Window rootReturn = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(dpy, root, &rootReturn, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                XSelectInput(dpy, children[i], StructureNotifyMask);
+                Window* inner = nullptr;
+                unsigned innerCount = 0;
+                if (XQueryTree(dpy, children[i], &rootReturn, &parent, &inner, &innerCount)) {
+                    for (unsigned j = 0; j < innerCount; ++j) {
+                        XSelectInput(dpy, inner[j], StructureNotifyMask);
+                    }
+                    XFree(inner);
+                }
+            }
+            XFree(children);
+        }
         XSync(dpy, False);
     }
 

@@ -5,6 +5,11 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 // Screen readers meet a picture box as a picture, named after its puzzle.
@@ -31,6 +36,61 @@ QImage decode(const QString& picture, int ratio) {
     return QImage(picture);
 }
 
+// One worker thread decodes the pictures in turn while the window is built and mapped; one
+// thread for all costs less than a thread (and a memory arena) for each.
+class Decoder {
+public:
+    static Decoder& instance() {
+        static Decoder decoder;
+        return decoder;
+    }
+
+    std::future<QImage> decodeLater(const QString& picture, int ratio) {
+        std::packaged_task<QImage()> task([picture, ratio] { return decode(picture, ratio); });
+        std::future<QImage> result = task.get_future();
+        {
+            const std::lock_guard lock(mutex);
+            tasks.push_back(std::move(task));
+        }
+        wake.notify_one();
+        return result;
+    }
+
+    ~Decoder() {
+        {
+            const std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_one();
+        worker.join();
+    }
+
+private:
+    Decoder() : worker([this] { run(); }) {}
+
+    void run() {
+        for (;;) {
+            std::packaged_task<QImage()> task;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !tasks.empty(); });
+                if (tasks.empty()) {
+                    return;
+                }
+                task = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::packaged_task<QImage()>> tasks;
+    bool stopping = false;
+    std::thread worker;
+};
+
 } // namespace
 
 PictureBox::PictureBox(const QString& picture, QWidget* parent) : QFrame(parent), picture(picture) {
@@ -38,7 +98,7 @@ PictureBox::PictureBox(const QString& picture, QWidget* parent) : QFrame(parent)
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
     decodingRatio = pictureRatio(qApp->devicePixelRatio());
-    decoding = std::async(std::launch::async, decode, picture, decodingRatio);
+    decoding = Decoder::instance().decodeLater(picture, decodingRatio);
     static const bool accessible = (QAccessible::installFactory(accessibleForPictureBox), true);
     Q_UNUSED(accessible);
 }

@@ -6,6 +6,7 @@
 #include "Text.h"
 #include "UpperCase.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -46,17 +47,34 @@ QuizWindow::QuizWindow()
     controls.value(QStringLiteral("Picture1"))->setFocus();
 }
 
+// Deferred work waits until the first frame is painted and the window manager's activation has
+// been drawn too (the focus frame on the first picture), so that it delays neither.
 void QuizWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (!painted) {
         painted = true;
-        // Once this frame is on screen, build the message box, so the first verdict is as quick
-        // as the others without delaying the window itself.
-        QTimer::singleShot(0, this, [this] {
-            emit firstFrameShown();
-            messages.prepare();
-        });
+        QTimer::singleShot(500, this, &QuizWindow::settle);
+        if (isActiveWindow()) {
+            QTimer::singleShot(20, this, &QuizWindow::settle);
+        }
     }
+}
+
+void QuizWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && painted && isActiveWindow()) {
+        QTimer::singleShot(20, this, &QuizWindow::settle);
+    }
+}
+
+void QuizWindow::settle() {
+    if (settled) {
+        return;
+    }
+    settled = true;
+    emit settledOnScreen();
+    // Built now, the message box makes the first verdict as quick as the others.
+    messages.prepare();
 }
 
 std::u16string QuizWindow::getEntryText() const { return text1->text().toStdU16String(); }

@@ -21,11 +21,13 @@ public:
     QWidget* control(const QString& name) const { return controls.value(name); }
 
 signals:
-    // The window's first frame has been painted; work that can wait for it goes here.
-    void firstFrameShown();
+    // The window is on screen, painted and active (or has been painted for a while where
+    // nothing activates it). Work that can wait for that goes here.
+    void settledOnScreen();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     std::u16string getEntryText() const override;
@@ -36,6 +38,9 @@ private:
     QHash<QString, QWidget*> controls;
     EntryField* text1;
     MessageBox messages;
+    void settle();
+
     Form1 form;
     bool painted = false;
+    bool settled = false;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -47,9 +48,11 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 QIcon windowIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
-        // Naming the format spares the toolkit a look through every image plugin.
-        icon.addPixmap(
-            QPixmap::fromImage(QImage(QStringLiteral(":/icon/kumbry-%1.png").arg(size), "PNG")));
+        // Read as PNG and nothing else: left to guess, the toolkit would load every image
+        // plugin it has to ask whether it reads PNG better.
+        QImageReader reader(QStringLiteral(":/icon/kumbry-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
 }
@@ -59,11 +62,12 @@ QIcon windowIcon() {
 void configureApplication() {
     QApplication::setApplicationName(QStringLiteral("kumbry"));
     QApplication::setDesktopFileName(QString::fromLatin1(applicationId));
-    QApplication::setWindowIcon(windowIcon());
     // Small enough for every caption of the form to show whole.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
+
+void setWindowIcon() { QApplication::setWindowIcon(windowIcon()); }
 
 void installToolkitTexts() {
     auto* toolkitTexts = new QTranslator(qApp);
@@ -85,8 +89,12 @@ int runQuiz(const char* programPath) {
     configureApplication();
 
     QuizWindow window;
-    // The window itself shows no toolkit text, so those wait until it is on screen.
-    QObject::connect(&window, &QuizWindow::firstFrameShown, &installToolkitTexts);
+    // The window itself shows no toolkit text, and the window manager takes an icon at any
+    // time, so both wait until the window is on screen.
+    QObject::connect(&window, &QuizWindow::settledOnScreen, [] {
+        setWindowIcon();
+        installToolkitTexts();
+    });
     window.show();
     return QApplication::exec();
 }

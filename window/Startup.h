@@ -1,8 +1,11 @@
 #pragma once
 
-// Application-wide settings the window relies on: its name and icon, a font that fits the form's
+// Application-wide settings the window relies on: its name, a font that fits the form's
 // captions, the Russian locale. Needs a running QApplication.
 void configureApplication();
+
+// The icon of every window of the program.
+void setWindowIcon();
 
 // The toolkit's own texts (the field's context menu, dialog buttons) in Russian, whatever the
 // user's locale.

@@ -69,6 +69,7 @@ class TestWindow : public QObject {
 private slots:
     void initTestCase() {
         configureApplication();
+        setWindowIcon();
         installToolkitTexts();
     }
 
