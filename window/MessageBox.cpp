@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <memory>
-
 MessageBox::MessageBox(QWidget& owner) : owner(owner) {}
 
 void MessageBox::prepare() {
@@ -21,6 +19,9 @@ void MessageBox::prepare() {
     box->setObjectName(QStringLiteral("tamlo"));
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
+    // A message box is modal by default; the toolkit would then drop the keys that reach the
+    // window while it is open. Modality is kept below instead.
+    box->setWindowModality(Qt::NonModal);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
@@ -38,14 +39,19 @@ void MessageBox::prepare() {
 void MessageBox::show(const QString& prompt) {
     prepare();
     box->setText(prompt);
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == &owner) {
+        ownerFocus = focus;
+    }
     QEventLoop loop;
     closed = [&loop] { loop.quit(); };
+    setControlsTakeMouse(false);
     box->show();
     box->activateWindow();
     QApplication::setActiveWindow(box);
     box->button(QMessageBox::Ok)->setFocus();
     loop.exec(QEventLoop::DialogExec);
     closed = nullptr;
+    setControlsTakeMouse(true);
     // Hand the keyboard back to the window, even where no window manager does it; but not
     // when the next message follows at once (the results come in two boxes), or the window
     // would take the focus from that box.
@@ -56,12 +62,27 @@ void MessageBox::show(const QString& prompt) {
     });
 }
 
+void MessageBox::setControlsTakeMouse(bool take) {
+    // A click on a control would give it the focus before any event filter is asked; so while
+    // the box is open, clicks pass through the controls to the window, which ignores them.
+    for (QWidget* control : owner.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control != box) {
+            control->setAttribute(Qt::WA_TransparentForMouseEvents, !take);
+        }
+    }
+}
+
 bool MessageBox::eventFilter(QObject* target, QEvent* event) {
     if (!target->isWidgetType()) {
         return false;
     }
     if (target == box && event->type() == QEvent::Hide && closed) {
-        closed(); // however the box was closed
+        // However the box was closed, the keyboard belongs to the window again: keys that reach
+        // it before it is active go to the control that had them, not to the window itself.
+        if (ownerFocus) {
+            ownerFocus->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        closed();
         return false;
     }
     QWidget* window = static_cast<QWidget*>(target)->window();
@@ -69,17 +90,35 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
+        // Keys go where they were meant to when typed: into the open box, and once it is
+        // closed back to the control that had the keyboard before it opened. (Keys can arrive
+        // late: with a screen reader, the toolkit holds each one until the accessibility bus
+        // has seen it.)
+        const auto* key = static_cast<QKeyEvent*>(event);
         QWidget* to = nullptr;
+        // Ctrl+M is a carriage return like Enter, in the box as in the answer field.
+        const bool ctrlM = key->key() == Qt::Key_M &&
+                           (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if (open && (window == &owner || window == box) && ctrlM) {
+            QKeyEvent enter(key->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                            key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &enter);
+            return true;
+        }
         if (open && window == &owner) {
             to = box->focusWidget() ? box->focusWidget() : box;
         } else if (!open && window == box) {
-            to = owner.focusWidget() ? owner.focusWidget() : &owner;
+            to = ownerFocus ? ownerFocus.data() : owner.focusWidget();
         }
-        if (!to) {
+        if (!to || to == target) {
             return false;
         }
-        const std::unique_ptr<QKeyEvent> copy(static_cast<QKeyEvent*>(event)->clone());
-        QCoreApplication::sendEvent(to, copy.get());
+        // A new event rather than a copy: a copy would count as coming from the window system
+        // and be held back and delivered a second time.
+        QKeyEvent moved(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                        key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                        key->isAutoRepeat(), key->count(), key->device());
+        QCoreApplication::sendEvent(to, &moved);
         return true;
     }
     case QEvent::ShortcutOverride:

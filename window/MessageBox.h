@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -30,8 +31,12 @@ protected:
     bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
+    void setControlsTakeMouse(bool take);
+
     QWidget& owner;
     QMessageBox* box = nullptr;
+    // The control of the window that had the keyboard when the box last opened.
+    QPointer<QWidget> ownerFocus;
     // Ends the wait in show() when the box is closed.
     std::function<void()> closed;
 };
