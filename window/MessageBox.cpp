@@ -128,8 +128,14 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
     case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::Close:
-        // While the box is open, the window takes no input and cannot be closed.
+        // While the box is open, the window takes no input and cannot be closed; a click on
+        // it brings the box back to the front with the keyboard, as with any modal box.
         if (open && window == &owner) {
+            if (event->type() == QEvent::MouseButtonPress) {
+                box->raise();
+                box->activateWindow();
+                QApplication::setActiveWindow(box);
+            }
             event->ignore();
             return true;
         }
