@@ -189,6 +189,16 @@ class Quiz:
     def wait_box_gone(self, timeout=10.0):
         wait_until("the message box to close", lambda: not self.box_open(), timeout)
 
+    def close_leftover_boxes(self, tally):
+        """After a failed case: closes what is still open (a verdict, or both results), so the
+        counts can still be read."""
+        for _ in range(4):
+            if not self.box_open():
+                break
+            self.handled = len(self.shown)
+            tally.guard("closing a leftover box", self.close_box)
+            tally.guard("closing a leftover box", self.wait_box_gone)
+
     def read_results(self, close_with="Return"):
         """Clicks Результат and returns the two prompts shown."""
         self.click(self.results)

@@ -113,12 +113,7 @@ def main():
                 tally.fail(f"{case[0]}: not run, the program has ended")
                 continue
             if not tally.guard(case[0], run_case, desktop, quiz, tally, case):
-                for _ in range(4):  # boxes left open: a verdict, or both results
-                    if not quiz.box_open():
-                        break
-                    quiz.handled = len(quiz.shown)
-                    tally.guard("closing a leftover box", quiz.close_box)
-                    tally.guard("closing a leftover box", quiz.wait_box_gone)
+                quiz.close_leftover_boxes(tally)
         if quiz.alive():
             # Counted by the verdict boxes shown, so that a case cut short does not count.
             verdicts = list(quiz.shown)

@@ -165,13 +165,7 @@ def main():
         game = RandomRound(desktop, quiz, random.Random(seed))
         if not tally.guard("random input", game.play, args.events):
             print(f"at batch {game.batches} (seed {seed}): {game.last_batch}", flush=True)
-            # Take up whatever is still open, so the counts can still be read.
-            for _ in range(4):  # boxes left open: a verdict, or both results
-                if not quiz.box_open():
-                    break
-                quiz.handled = len(quiz.shown)
-                tally.guard("closing a leftover box", quiz.close_box)
-                tally.guard("closing a leftover box", quiz.wait_box_gone)
+            quiz.close_leftover_boxes(tally)
         print(f"{game.events} input events in {game.batches} batches; boxes seen: "
               f"{game.praised} praising, {game.rebuked} rebuking, {quiz.handled} in all",
               flush=True)
