@@ -39,15 +39,18 @@ class TestFailure(Exception):
     pass
 
 
-def wait_for(what, probe, timeout=10.0, interval=0.05):
-    """Polls probe() until it returns something true, and returns that."""
+def wait_for(what, probe, timeout=10.0, interval=0.05, between=None):
+    """Polls probe() until it returns something true, and returns that; calls between() before
+    each try, if given."""
     deadline = time.monotonic() + timeout
     while True:
+        if between:
+            between()
         value = probe()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise TestFailure(f"timed out waiting for {what}")
+            raise TestFailure(f"timed out after {timeout:g} s waiting for {what}")
         time.sleep(interval)
 
 

@@ -11,7 +11,7 @@ import traceback
 
 from gi.repository import GLib
 
-from desktop import Atspi, TestFailure, extents, find, focused, showing, text_of
+from desktop import Atspi, TestFailure, extents, find, focused, showing, text_of, wait_for
 
 PRAISE = "Вы умны не по годам!"
 REBUKE = "Смени мозги!"
@@ -32,15 +32,7 @@ def pump():
 
 def wait_until(what, probe, timeout=10.0, interval=0.01):
     """Polls probe() until it returns something true, delivering events meanwhile."""
-    deadline = time.monotonic() + timeout
-    while True:
-        pump()
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise TestFailure(f"timed out after {timeout:g} s waiting for {what}")
-        time.sleep(interval)
+    return wait_for(what, probe, timeout, interval, between=pump)
 
 
 def quiet(seconds):
