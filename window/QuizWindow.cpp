@@ -48,21 +48,26 @@ QuizWindow::QuizWindow()
 }
 
 // Deferred work waits until the first frame is painted and the window manager's activation has
-// been drawn too (the focus frame on the first picture), so that it delays neither.
+// been drawn too (the focus frame on the first picture), so that it delays neither; where nothing
+// activates the window, it starts half a second after the first paint.
 void QuizWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (!painted) {
         painted = true;
         QTimer::singleShot(500, this, &QuizWindow::settle);
-        if (isActiveWindow()) {
-            QTimer::singleShot(20, this, &QuizWindow::settle);
-        }
+        settleWhenActive();
     }
 }
 
 void QuizWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && painted && isActiveWindow()) {
+    if (event->type() == QEvent::ActivationChange) {
+        settleWhenActive();
+    }
+}
+
+void QuizWindow::settleWhenActive() {
+    if (painted && isActiveWindow()) {
         QTimer::singleShot(20, this, &QuizWindow::settle);
     }
 }

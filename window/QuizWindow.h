@@ -38,6 +38,7 @@ private:
     QHash<QString, QWidget*> controls;
     EntryField* text1;
     MessageBox messages;
+    void settleWhenActive();
     void settle();
 
     Form1 form;
