@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "QuizStyle.h"
 #include "QuizWindow.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ void configureApplication() {
     // Small enough for every caption of the form to show whole.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QApplication::setStyle(new QuizStyle);
 }
 
 void setWindowIcon() { QApplication::setWindowIcon(windowIcon()); }

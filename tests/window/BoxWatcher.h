@@ -20,6 +20,7 @@ public:
     struct Shown {
         QString title, text;
         QMessageBox::Icon icon;
+        bool iconShown;
         qsizetype buttons;
         bool okIsDefault;
         QWidget* owner;
@@ -71,8 +72,9 @@ private:
             return;
         }
         QAbstractButton* ok = box->button(QMessageBox::Ok);
-        shown.append({box->windowTitle(), box->text(), box->icon(), box->buttons().size(),
-                      ok && box->defaultButton() == ok, box->parentWidget()});
+        shown.append({box->windowTitle(), box->text(), box->icon(), !box->iconPixmap().isNull(),
+                      box->buttons().size(), ok && box->defaultButton() == ok,
+                      box->parentWidget()});
         if (whileOpen) {
             whileOpen(*box);
         }

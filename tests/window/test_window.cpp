@@ -259,6 +259,7 @@ private slots:
         for (const BoxWatcher::Shown& box : boxes.shown) {
             QCOMPARE(box.title, QStringLiteral("tamlo"));
             QCOMPARE(box.icon, QMessageBox::Warning);
+            QVERIFY(box.iconShown);
             QCOMPARE(box.buttons, 1);
             QVERIFY(box.okIsDefault);
             QCOMPARE(box.owner, &w.window);
