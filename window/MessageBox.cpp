@@ -8,14 +8,29 @@
 #include <QPushButton>
 #include <QTimer>
 
+namespace {
+
+// A message box whose native window can be made before it is first shown.
+class PreparedBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    // Not through winId(): that marks the box as a native widget, and the toolkit then gives
+    // every control of the owner window, the box's siblings, a native window of its own too;
+    // keys would then reach the window of a clicked button instead of the answer field.
+    void createNativeWindow() { create(); }
+};
+
+} // namespace
+
 MessageBox::MessageBox(QWidget& owner) : owner(owner) {}
 
 void MessageBox::prepare() {
     if (box) {
         return;
     }
-    box = new QMessageBox(QMessageBox::Warning, QStringLiteral("tamlo"), QString(), QMessageBox::Ok,
-                          &owner);
+    auto* prepared = new PreparedBox(QMessageBox::Warning, QStringLiteral("tamlo"), QString(),
+                                     QMessageBox::Ok, &owner);
+    box = prepared;
     box->setObjectName(QStringLiteral("tamlo"));
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                         Qt::WindowCloseButtonHint);
@@ -32,7 +47,8 @@ void MessageBox::prepare() {
         QObject::disconnect(buttons, nullptr, box, nullptr);
         connect(buttons, &QDialogButtonBox::clicked, box, &QWidget::hide);
     }
-    box->winId();
+    // The native window is made now rather than at the first verdict.
+    prepared->createNativeWindow();
     qApp->installEventFilter(this);
 }
 
