@@ -266,6 +266,22 @@ private slots:
         }
     }
 
+    // The box has a window of its own, made before it is first shown; the window's controls
+    // stay drawn in the window's: a control with a native window of its own takes the keys
+    // typed after a click on it, away from the answer field.
+    void controlsStayInTheWindow() {
+        OpenWindow w;
+        BoxWatcher boxes;
+        w.click("Command3");
+        w.key(Qt::Key_Return);
+        QCOMPARE(boxes.shown.size(), 1);
+        for (QWidget* control : w.window.findChildren<QWidget*>()) {
+            if (!control->isWindow()) {
+                QVERIFY2(!control->internalWinId(), qPrintable(control->objectName()));
+            }
+        }
+    }
+
     // While a box is open, the window takes no input and stays open.
     void boxBlocksWindow() {
         OpenWindow w;
