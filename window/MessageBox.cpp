@@ -22,6 +22,9 @@ public:
 
 } // namespace
 
+// How long an open box leaves the window system's keyboard focus with the window.
+constexpr int focusDelayMs = 100;
+
 MessageBox::MessageBox(QWidget& owner) : owner(owner) {}
 
 void MessageBox::prepare() {
@@ -47,6 +50,9 @@ void MessageBox::prepare() {
         QObject::disconnect(buttons, nullptr, box, nullptr);
         connect(buttons, &QDialogButtonBox::clicked, box, &QWidget::hide);
     }
+    // Shown without asking for the keyboard focus, so that the window manager leaves it with
+    // the window (see show()).
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
     // The native window is made now rather than at the first verdict.
     prepared->createNativeWindow();
     qApp->installEventFilter(this);
@@ -61,21 +67,34 @@ void MessageBox::show(const QString& prompt) {
     QEventLoop loop;
     closed = [&loop] { loop.quit(); };
     setControlsTakeMouse(false);
-    box->show();
-    box->activateWindow();
-    QApplication::setActiveWindow(box);
+    // The box opens in front of the window, but the window system's keyboard focus stays with
+    // the window for a moment, and keys that reach the window go to the box (see eventFilter).
+    // Only a box left open takes the focus: keys typed while the window manager moves the
+    // focus from one window to another can be lost, and a box answered as fast as it opens
+    // would have the focus moved twice for nothing.
     box->button(QMessageBox::Ok)->setFocus();
+    box->show();
+    QTimer takeFocus;
+    takeFocus.setSingleShot(true);
+    connect(&takeFocus, &QTimer::timeout, box, [this] { bringBoxForward(); });
+    takeFocus.start(focusDelayMs);
     loop.exec(QEventLoop::DialogExec);
     closed = nullptr;
     setControlsTakeMouse(true);
-    // Hand the keyboard back to the window, even where no window manager does it; but not
-    // when the next message follows at once (the results come in two boxes), or the window
-    // would take the focus from that box.
+    // Hand the keyboard back to the window if the box had it, even where no window manager
+    // does it; but not when the next message follows at once (the results come in two boxes),
+    // or the window would take the focus from that box.
     QTimer::singleShot(0, &owner, [this] {
-        if (!box->isVisible()) {
+        if (!box->isVisible() && QApplication::activeWindow() != &owner) {
             owner.activateWindow();
         }
     });
+}
+
+void MessageBox::bringBoxForward() {
+    box->raise();
+    box->activateWindow();
+    QApplication::setActiveWindow(box);
 }
 
 void MessageBox::setControlsTakeMouse(bool take) {
@@ -148,9 +167,7 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
         // it brings the box back to the front with the keyboard, as with any modal box.
         if (open && window == &owner) {
             if (event->type() == QEvent::MouseButtonPress) {
-                box->raise();
-                box->activateWindow();
-                QApplication::setActiveWindow(box);
+                bringBoxForward();
             }
             event->ignore();
             return true;

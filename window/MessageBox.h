@@ -32,6 +32,8 @@ protected:
 
 private:
     void setControlsTakeMouse(bool take);
+    // Raises the open box and asks for the keyboard focus for it.
+    void bringBoxForward();
 
     QWidget& owner;
     QMessageBox* box = nullptr;
