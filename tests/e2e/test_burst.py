@@ -5,9 +5,9 @@ ceil(n / 2) boxes and leave the last one open when n is odd. A rebuke empties th
 later answer is the empty one and wrong too; a praise keeps the answer, so it is praised again.
 
 Keys and clicks sent in one burst must also be handled in the order sent: a word typed just
-before a click on a picture belongs to the field, whole.
+before a click on a picture belongs to the field, whole (run with --order).
 
-Usage: /usr/bin/python3 test_burst.py PATH/TO/kumbry
+Usage: /usr/bin/python3 test_burst.py PATH/TO/kumbry [--order]
 """
 
 import sys
@@ -121,14 +121,17 @@ def summary(prompts):
 
 
 def main():
+    order = "--order" in sys.argv[2:]
     program = program_path()
-    tally = Tally("bursts")
+    tally = Tally("keys and clicks in order" if order else "bursts")
     with Desktop() as desktop:
         use_keyboard(desktop)
-        for case in CASES:
-            tally.guard(case[0], run_case, desktop, program, tally, case)
-        for case in ORDER_CASES:
-            tally.guard(case[0], run_order_case, desktop, program, tally, case)
+        if order:
+            for case in ORDER_CASES:
+                tally.guard(case[0], run_order_case, desktop, program, tally, case)
+        else:
+            for case in CASES:
+                tally.guard(case[0], run_case, desktop, program, tally, case)
     return tally.finish()
 
 
