@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "KeyOrder.h"
 #include "QuizStyle.h"
 #include "QuizWindow.h"
 
@@ -90,6 +91,7 @@ int runQuiz(const char* programPath) {
 
     configureApplication();
 
+    KeyOrder keyOrder;
     QuizWindow window;
     // The window itself shows no toolkit text, and the window manager takes an icon at any
     // time, so both wait until the window is on screen.

@@ -1,0 +1,77 @@
+#include "KeyOrder.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+// The toolkit gives up on the accessibility bus after 100 ms and delivers what it held.
+constexpr int longestHoldMs = 150;
+
+// X11 events as the toolkit's X connection passes them on: the low seven bits of the first
+// byte are the event's type, 2 for a key press and 3 for a key release.
+constexpr quint8 x11KeyPress = 2;
+constexpr quint8 x11KeyRelease = 3;
+
+} // namespace
+
+KeyOrder::KeyOrder() {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+KeyOrder::~KeyOrder() { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+bool KeyOrder::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType == "xcb_generic_event_t" && QAccessible::isActive()) {
+        const quint8 type = *static_cast<const quint8*>(message) & 0x7f;
+        if (type == x11KeyPress || type == x11KeyRelease) {
+            ++keysReceived;
+        }
+    }
+    return false;
+}
+
+bool KeyOrder::eventFilter(QObject* target, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (!event->spontaneous() && target->isWindowType()) {
+            // A key held back and delivered now: it comes to the window again, from the
+            // toolkit rather than from the window system.
+            ++keysDelivered;
+            if (waiting && keysDelivered >= keysReceived) {
+                waiting->quit();
+            }
+        } else if (event->spontaneous() && target->isWidgetType()) {
+            // A key delivered straight from the window system: nothing is being held back.
+            keysDelivered = keysReceived;
+        }
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (event->spontaneous() && target->isWindowType() && keysDelivered < keysReceived &&
+            !waiting) {
+            waitForKeys();
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void KeyOrder::waitForKeys() {
+    // Input from the window system waits meanwhile; the held keys, and the bus's answers that
+    // release them, are no such input.
+    QEventLoop loop;
+    waiting = &loop;
+    QTimer::singleShot(longestHoldMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    waiting = nullptr;
+    // A key still missing is not coming (one kept by an input method, say).
+    keysDelivered = keysReceived;
+}
