@@ -6,6 +6,7 @@
 #include "Text.h"
 #include "UpperCase.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -43,6 +44,16 @@ QuizWindow::QuizWindow()
     connect(text1, &EntryField::keyPressed, this,
             [this](std::int16_t& keyAscii) { form.Text1_KeyPress(keyAscii); });
 
+    // The message box is built when the answer field first takes the keyboard: no verdict can
+    // come before that, and a window that is only looked at never needs the box.
+    prepareMessages =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now == text1) {
+                disconnect(prepareMessages);
+                QTimer::singleShot(0, this, [this] { messages.prepare(); });
+            }
+        });
+
     // The window opens with the focus on the first stop of the tab order.
     controls.value(QStringLiteral("Picture1"))->setFocus();
 }
@@ -78,8 +89,6 @@ void QuizWindow::settle() {
     }
     settled = true;
     emit settledOnScreen();
-    // Built now, the message box makes the first verdict as quick as the others.
-    messages.prepare();
 }
 
 std::u16string QuizWindow::getEntryText() const { return text1->text().toStdU16String(); }

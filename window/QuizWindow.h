@@ -42,6 +42,7 @@ private:
     void settle();
 
     Form1 form;
+    QMetaObject::Connection prepareMessages;
     bool painted = false;
     bool settled = false;
 };
