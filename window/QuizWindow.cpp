@@ -58,6 +58,10 @@ QuizWindow::QuizWindow()
     controls.value(QStringLiteral("Picture1"))->setFocus();
 }
 
+// The application's focus keeps changing while the base class takes the controls down, after
+// this window's own members are gone.
+QuizWindow::~QuizWindow() { disconnect(prepareMessages); }
+
 // Deferred work waits until the first frame is painted and the window manager's activation has
 // been drawn too (the focus frame on the first picture), so that it delays neither; where nothing
 // activates the window, it starts half a second after the first paint.
