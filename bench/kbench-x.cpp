@@ -23,8 +23,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <spawn.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/ipc.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
@@ -309,8 +309,8 @@ public:
                 image->data = nullptr;
                 XDestroyImage(image);
             }
-            image = XShmCreateImage(dpy, a.visual, a.depth, ZPixmap, info.shmaddr, &info,
-                                    a.width, a.height);
+            image = XShmCreateImage(dpy, a.visual, a.depth, ZPixmap, info.shmaddr, &info, a.width,
+                                    a.height);
             if (!image) {
                 return std::nullopt;
             }
@@ -343,6 +343,28 @@ double firstSettled(const std::vector<Sample>& samples) {
         }
     }
     return samples.back().t;
+}
+
+// Grabs a window about every `everyMs` for `forMs` from `fromMs` on; never returns none.
+// `what` names the window if it cannot be grabbed at all.
+std::vector<Sample> grabFor(Grabber& grabber, Window window, double fromMs, double forMs,
+                            double everyMs, const std::string& what) {
+    std::vector<Sample> samples;
+    samples.reserve(8192);
+    while (nowMs() - fromMs < forMs) {
+        XWindowAttributes a{};
+        if (viewable(window, &a)) {
+            const double t = nowMs();
+            if (auto hash = grabber.grab(window, a)) {
+                samples.push_back({t, *hash});
+            }
+        }
+        sleepMs(everyMs);
+    }
+    if (samples.empty()) {
+        die(what + " could not be grabbed");
+    }
+    return samples;
 }
 
 long vmHwmKb(pid_t pid) {
@@ -417,21 +439,8 @@ int startup(int argc, char** argv) {
     }
     mappedAt = nowMs();
 
-    std::vector<Sample> samples;
-    samples.reserve(8192);
-    while (nowMs() - mappedAt < settleMs) {
-        XWindowAttributes a{};
-        if (viewable(window, &a)) {
-            const double t = nowMs();
-            if (auto hash = grabber.grab(window, a)) {
-                samples.push_back({t, *hash});
-            }
-        }
-        sleepMs(1);
-    }
-    if (samples.empty()) {
-        die("the window could not be grabbed");
-    }
+    const std::vector<Sample> samples =
+        grabFor(grabber, window, mappedAt, settleMs, 1, "the window");
     const double firstFrame = firstSettled(samples);
     const long hwm = vmHwmKb(pid);
 
@@ -447,14 +456,14 @@ int startup(int argc, char** argv) {
         kill(pid, SIGKILL);
         wait4(pid, &status, 0, &usage);
     }
-    std::printf("{\"mapped_ms\": %.3f, \"first_frame_ms\": %.3f, \"grabs\": %zu, "
-                "\"settled_grabs\": %zu, \"vmhwm_kb\": %ld, \"maxrss_kb\": %ld, "
-                "\"exit\": %d}\n",
-                mappedAt - t0, firstFrame - t0, samples.size(),
-                size_t(std::count_if(samples.begin(), samples.end(),
-                                     [&](const Sample& s) { return s.hash == samples.back().hash; })),
-                hwm, usage.ru_maxrss,
-                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    std::printf(
+        "{\"mapped_ms\": %.3f, \"first_frame_ms\": %.3f, \"grabs\": %zu, "
+        "\"settled_grabs\": %zu, \"vmhwm_kb\": %ld, \"maxrss_kb\": %ld, "
+        "\"exit\": %d}\n",
+        mappedAt - t0, firstFrame - t0, samples.size(),
+        size_t(std::count_if(samples.begin(), samples.end(),
+                             [&](const Sample& s) { return s.hash == samples.back().hash; })),
+        hwm, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     return 0;
 }
 
@@ -498,7 +507,7 @@ int verdict(int argc, char** argv) {
     int rounds = 25;
     std::string windowTitle = "Кумбры", boxTitle = "tamlo";
     std::string right = "монитор", wrong = "ы";
-    int clickX = 504, clickY = 308;  // the button of puzzle 5, in window coordinates
+    int clickX = 504, clickY = 308; // the button of puzzle 5, in window coordinates
     for (int i = 0; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--rounds") {
@@ -548,8 +557,7 @@ int verdict(int argc, char** argv) {
         typeText(praise ? right : wrong);
         sleepMs(150);
         if (inputFocus() != window) {
-            std::fprintf(stderr, "kbench-x: round %d: the window does not have the focus\n",
-                         round);
+            std::fprintf(stderr, "kbench-x: round %d: the window does not have the focus\n", round);
         }
 
         // The toolkit may give the box a new native window each time it is shown: the box is
@@ -571,20 +579,8 @@ int verdict(int argc, char** argv) {
             sleepMs(0.1);
         }
         const double mappedAt = nowMs();
-        std::vector<Sample> samples;
-        while (nowMs() - mappedAt < 400) {
-            XWindowAttributes a{};
-            if (viewable(box, &a)) {
-                const double t = nowMs();
-                if (auto hash = grabber.grab(box, a)) {
-                    samples.push_back({t, *hash});
-                }
-            }
-            sleepMs(0.25);
-        }
-        if (samples.empty()) {
-            die("the message box could not be grabbed");
-        }
+        const std::vector<Sample> samples =
+            grabFor(grabber, box, mappedAt, 400, 0.25, "the message box");
         const double drawnAt = firstSettled(samples);
 
         // The second Enter goes to the box once the window manager has given it the focus.
