@@ -20,7 +20,10 @@ signals:
     // Emitted for each character key; receivers may change the code, which is then ignored,
     // since the field handles the key as it came.
     void keyPressed(std::int16_t& keyAscii);
+    // Emitted when the field takes the keyboard focus.
+    void focusTaken();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 };

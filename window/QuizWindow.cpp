@@ -6,7 +6,6 @@
 #include "Text.h"
 #include "UpperCase.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -46,21 +45,12 @@ QuizWindow::QuizWindow()
 
     // The message box is built when the answer field first takes the keyboard: no verdict can
     // come before that, and a window that is only looked at never needs the box.
-    prepareMessages =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now == text1) {
-                disconnect(prepareMessages);
-                QTimer::singleShot(0, this, [this] { messages.prepare(); });
-            }
-        });
+    connect(text1, &EntryField::focusTaken, this,
+            [this] { QTimer::singleShot(0, this, [this] { messages.prepare(); }); });
 
     // The window opens with the focus on the first stop of the tab order.
     controls.value(QStringLiteral("Picture1"))->setFocus();
 }
-
-// The application's focus keeps changing while the base class takes the controls down, after
-// this window's own members are gone.
-QuizWindow::~QuizWindow() { disconnect(prepareMessages); }
 
 // Deferred work waits until the first frame is painted and the window manager's activation has
 // been drawn too (the focus frame on the first picture), so that it delays neither; where nothing

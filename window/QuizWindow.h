@@ -16,7 +16,6 @@ class QuizWindow : public QWidget, private QuizView {
 
 public:
     QuizWindow();
-    ~QuizWindow() override;
 
     // A control by its name in the form description ("Command5", "Text1", ...).
     QWidget* control(const QString& name) const { return controls.value(name); }
@@ -43,7 +42,6 @@ private:
     void settle();
 
     Form1 form;
-    QMetaObject::Connection prepareMessages;
     bool painted = false;
     bool settled = false;
 };
