@@ -103,12 +103,13 @@ def main():
         if shots:
             desktop.screenshot(os.path.join(shots, "e2e-window.png"))
 
-        # The boxes shown so far needed no image plugin but the pictures' JPEG one: looking up
-        # the style's stock icons would have loaded them all, and the SVG library with them.
+        # The pictures and the boxes shown so far needed no image plugin at all: the pictures
+        # have a decoder of their own, and looking up the style's stock icons would have
+        # loaded every plugin, and the SVG library with them.
         with open(f"/proc/{proc.pid}/maps") as maps:
             loaded = {line.rsplit("/", 1)[-1].strip() for line in maps
                       if "/imageformats/" in line or "libQt6Svg" in line}
-        check(loaded <= {"libqjpeg.so"}, f"image plugins loaded: {sorted(loaded)}")
+        check(not loaded, f"image plugins loaded: {sorted(loaded)}")
 
         # Closing the window as its close box does ends the program at once, with status 0.
         desktop.run("wmctrl", "-c", "Кумбры")

@@ -1,5 +1,7 @@
 #include "FormDescription.h"
+#include "Picture.h"
 #include "PictureBox.h"
+#include "PictureImage.h"
 #include "PictureRenderer.h"
 
 #include <QFile>
@@ -163,6 +165,9 @@ private slots:
     void clippedAreaIsBackground();
     void sourcesRenderToCommittedPictures_data();
     void sourcesRenderToCommittedPictures();
+    void decoderAgreesWithLibjpeg_data();
+    void decoderAgreesWithLibjpeg();
+    void decoderRejectsWhatIsNoJpeg();
 };
 
 namespace {
@@ -200,9 +205,8 @@ void TestPictures::clippedAreaIsBackground_data() {
         if (row.kind != ControlKind::PictureBox) {
             continue;
         }
-        const QString resource = QString::fromLatin1(row.picture);
-        const int picture = resource.section(u'/', -1).section(u'.', 0, 0).toInt();
-        PictureBox box(resource, nullptr);
+        const int picture = row.picture;
+        PictureBox box(picture, nullptr);
         box.resize(row.width / twipsPerPixel, row.height / twipsPerPixel);
         const QSize visible =
             box.contentsRect().size().boundedTo(QSize(pictures::width, pictures::height));
@@ -263,6 +267,35 @@ void TestPictures::sourcesRenderToCommittedPictures() {
     QVERIFY2(
         largestDifference(decoded, committed) <= 8,
         qPrintable(QStringLiteral("differs by %1").arg(largestDifference(decoded, committed))));
+}
+
+void TestPictures::decoderAgreesWithLibjpeg_data() { addFileRows(); }
+
+// The program's own decoder against the toolkit's libjpeg: the same size and format, and the
+// same pixels but for the rounding of the two inverse transforms and colour conversions.
+void TestPictures::decoderAgreesWithLibjpeg() {
+    QFETCH(int, picture);
+    QFETCH(int, scale);
+    const QByteArray bytes = readAll(jpegName(picture, scale));
+    const Picture decoded = decodeJpeg(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+    const QImage reference = QImage::fromData(bytes, "JPEG");
+    QCOMPARE(decoded.width, reference.width());
+    QCOMPARE(decoded.height, reference.height());
+    QCOMPARE(decoded.channels, isColour(picture) ? 3 : 1);
+    const int difference = largestDifference(toQImage(decoded), reference);
+    QVERIFY2(difference <= (isColour(picture) ? 3 : 1),
+             qPrintable(QStringLiteral("differs by %1").arg(difference)));
+}
+
+void TestPictures::decoderRejectsWhatIsNoJpeg() {
+    const QByteArray whole = readAll(jpegName(3, 1));
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("not a picture"), whole.left(2), whole.left(300)}) {
+        QVERIFY(decodeJpeg({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                            std::size_t(bytes.size())})
+                    .isNull());
+    }
 }
 
 QTEST_MAIN(TestPictures)

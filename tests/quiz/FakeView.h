@@ -3,8 +3,6 @@
 #include "Form1.h"
 #include "QuizView.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -64,5 +62,3 @@ private:
         calls.push_back({kind, text, form->correctCount, form->wrongCount});
     }
 };
-
-inline std::u16string u16(const QString& s) { return s.toStdU16String(); }

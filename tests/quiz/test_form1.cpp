@@ -1,21 +1,20 @@
+#define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
 #include "FakeView.h"
 #include "Form1.h"
-#include "UpperCase.h"
-
-#include <QTest>
+#include "PlatformUpperCase.h"
+#include "TestText.h"
 
 #include <array>
-#include <memory>
 
 namespace {
 
-const QString praise = QStringLiteral("Вы умны не по годам!");
-const QString rebuke = QStringLiteral("Смени мозги!");
+const std::u16string praise = u"Вы умны не по годам!";
+const std::u16string rebuke = u"Смени мозги!";
 
 // A form wired to a fake view, as the window wires the real one.
 struct Quiz {
     FakeView view;
-    Form1 form{view, qtUpperCase};
+    Form1 form{view, platformUpperCase};
     Quiz() { view.form = &form; }
 
     void select(int puzzle) {
@@ -28,207 +27,205 @@ struct Quiz {
     }
 };
 
-const std::array<QString, 8> words = {"клавиатура", "дисплей",   "клавиша", "алгоритм",
-                                      "монитор",    "процессор", "принтер", "массив"};
+struct Word {
+    const char16_t* lower;
+    const char16_t* upper;
+    const char16_t* mixed;
+};
 
-QString mixedCase(const QString& word) {
-    QString out = word;
-    for (qsizetype i = 0; i < out.size(); i += 2) {
-        out[i] = out[i].toUpper();
+const std::array<Word, 8> words = {{
+    {u"клавиатура", u"КЛАВИАТУРА", u"КлАвИаТуРа"},
+    {u"дисплей", u"ДИСПЛЕЙ", u"ДиСпЛеЙ"},
+    {u"клавиша", u"КЛАВИША", u"КлАвИшА"},
+    {u"алгоритм", u"АЛГОРИТМ", u"АлГоРиТм"},
+    {u"монитор", u"МОНИТОР", u"МоНиТоР"},
+    {u"процессор", u"ПРОЦЕССОР", u"ПрОцЕсСоР"},
+    {u"принтер", u"ПРИНТЕР", u"ПрИнТеР"},
+    {u"массив", u"МАССИВ", u"МаСсИв"},
+}};
+
+struct AnswerCase {
+    std::string name;
+    int puzzle; // 0: no numbered button pressed
+    std::u16string typed;
+    int enters;
+    std::u16string lastMessage;
+    std::uint64_t correct, wrong;
+    std::u16string field; // what the field holds afterwards
+    std::u16string entry; // and the rules' upper-cased copy of it
+};
+
+std::vector<AnswerCase> answerCases() {
+    std::vector<AnswerCase> cases;
+    for (int n = 1; n <= 8; ++n) {
+        const Word& w = words[n - 1];
+        const std::string tag = std::to_string(n) + " ";
+        cases.push_back({tag + "lower case", n, w.lower, 1, praise, 1, 0, w.lower, w.upper});
+        cases.push_back({tag + "upper case", n, w.upper, 1, praise, 1, 0, w.upper, w.upper});
+        cases.push_back({tag + "mixed case", n, w.mixed, 1, praise, 1, 0, w.mixed, w.upper});
+        cases.push_back(
+            {tag + "leading space", n, u" " + std::u16string(w.lower), 1, rebuke, 0, 1, u"", u""});
+        cases.push_back(
+            {tag + "trailing space", n, std::u16string(w.lower) + u" ", 1, rebuke, 0, 1, u"", u""});
     }
-    return out;
+    cases.push_back({"another puzzle's word", 5, words[0].lower, 1, rebuke, 0, 1, u"", u""});
+    cases.push_back({"Enter right after a button", 3, u"", 1, rebuke, 0, 1, u"", u""});
+    cases.push_back({"Enter twice after a button", 3, u"", 2, rebuke, 0, 2, u"", u""});
+    cases.push_back({"no puzzle, empty field", 0, u"", 1, rebuke, 0, 1, u"", u""});
+    cases.push_back({"no puzzle, some text", 0, u"монитор", 1, rebuke, 0, 1, u"", u""});
+    cases.push_back(
+        {"correct answer repeated", 5, u"монитор", 3, praise, 3, 0, u"монитор", u"МОНИТОР"});
+    cases.push_back({"Latin look-alikes", 5, u"MOHИTOP", 1, rebuke, 0, 1, u"", u""});
+    cases.push_back({"ё is not е", 2, u"дисплёй", 1, rebuke, 0, 1, u"", u""});
+    return cases;
 }
 
 } // namespace
 
-class TestForm1 : public QObject {
-    Q_OBJECT
-
-private slots:
-    // Selecting a puzzle, typing, and pressing Enter one or more times.
-    void answerCheck_data() {
-        QTest::addColumn<int>("puzzle"); // 0: no numbered button pressed
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("enters");
-        QTest::addColumn<QString>("lastMessage");
-        QTest::addColumn<int>("correct");
-        QTest::addColumn<int>("wrong");
-        QTest::addColumn<QString>("field");
-
-        for (int n = 1; n <= 8; ++n) {
-            const QString w = words[n - 1];
-            const QByteArray tag = QByteArray::number(n) + ' ';
-            QTest::newRow(tag + "lower case") << n << w << 1 << praise << 1 << 0 << w;
-            QTest::newRow(tag + "upper case")
-                << n << w.toUpper() << 1 << praise << 1 << 0 << w.toUpper();
-            QTest::newRow(tag + "mixed case")
-                << n << mixedCase(w) << 1 << praise << 1 << 0 << mixedCase(w);
-            QTest::newRow(tag + "leading space") << n << " " + w << 1 << rebuke << 0 << 1 << "";
-            QTest::newRow(tag + "trailing space") << n << w + " " << 1 << rebuke << 0 << 1 << "";
-        }
-        QTest::newRow("another puzzle's word") << 5 << words[0] << 1 << rebuke << 0 << 1 << "";
-        QTest::newRow("Enter right after a button") << 3 << "" << 1 << rebuke << 0 << 1 << "";
-        QTest::newRow("Enter twice after a button") << 3 << "" << 2 << rebuke << 0 << 2 << "";
-        QTest::newRow("no puzzle, empty field") << 0 << "" << 1 << rebuke << 0 << 1 << "";
-        QTest::newRow("no puzzle, some text") << 0 << "монитор" << 1 << rebuke << 0 << 1 << "";
-        QTest::newRow("correct answer repeated")
-            << 5 << "монитор" << 3 << praise << 3 << 0 << "монитор";
-        QTest::newRow("Latin look-alikes") << 5 << "MOHИTOP" << 1 << rebuke << 0 << 1 << "";
-    }
-    void answerCheck() {
-        QFETCH(int, puzzle);
-        QFETCH(QString, typed);
-        QFETCH(int, enters);
-        QFETCH(QString, lastMessage);
-        QFETCH(int, correct);
-        QFETCH(int, wrong);
-        QFETCH(QString, field);
-
+TEST_CASE("selecting a puzzle, typing, and pressing Enter one or more times") {
+    for (const AnswerCase& c : answerCases()) {
+        CAPTURE(c.name);
         Quiz q;
-        if (puzzle > 0) {
-            q.select(puzzle);
+        if (c.puzzle > 0) {
+            q.select(c.puzzle);
         }
-        q.view.type(u16(typed));
-        for (int i = 0; i < enters; ++i) {
-            QCOMPARE(q.view.pressEnter(), 13);
+        q.view.type(c.typed);
+        for (int i = 0; i < c.enters; ++i) {
+            CHECK(q.view.pressEnter() == 13);
         }
         const auto messages = q.view.messages();
-        QCOMPARE(messages.size(), std::size_t(enters));
-        QCOMPARE(QString::fromStdU16String(messages.back()), lastMessage);
-        QCOMPARE(q.form.correctCount, std::uint64_t(correct));
-        QCOMPARE(q.form.wrongCount, std::uint64_t(wrong));
-        QCOMPARE(QString::fromStdU16String(q.view.field), field);
-        QCOMPARE(q.form.entry, qtUpperCase(q.view.field));
+        REQUIRE(messages.size() == std::size_t(c.enters));
+        CHECK(messages.back() == c.lastMessage);
+        CHECK(q.form.correctCount == c.correct);
+        CHECK(q.form.wrongCount == c.wrong);
+        CHECK(q.view.field == c.field);
+        CHECK(q.form.entry == c.entry);
     }
+}
 
-    // Each selection replaces the expected answer and empties the field, whatever was typed.
-    void selectingAnotherPuzzle() {
+TEST_CASE("each selection replaces the expected answer and empties the field") {
+    Quiz q;
+    q.select(1);
+    q.view.type(u"клави");
+    CHECK(q.form.entry == u"КЛАВИ");
+    q.select(8);
+    CHECK(q.view.field == u"");
+    CHECK(q.form.entry == u"");
+    CHECK(q.form.answer == u"МАССИВ");
+    q.view.type(u"массив");
+    q.view.pressEnter();
+    CHECK(q.form.correctCount == 1);
+    CHECK(q.form.wrongCount == 0);
+}
+
+TEST_CASE("a button focuses the field, then empties it, and shows nothing") {
+    Quiz q;
+    q.view.type(u"abc");
+    q.select(2);
+    REQUIRE(q.view.calls.size() == 2);
+    CHECK(q.view.calls[0].kind == FakeView::Kind::Focus);
+    CHECK(q.view.calls[1].kind == FakeView::Kind::SetText);
+    CHECK(q.view.calls[1].text == u"");
+}
+
+TEST_CASE("message first, counter second, clearing last") {
+    // The calls record the counters as they stood when each was made.
+    Quiz q;
+    q.select(5);
+    q.view.type(u"монитор");
+    q.view.calls.clear();
+    q.view.pressEnter();
+    REQUIRE(q.view.calls.size() == 1);
+    CHECK(q.view.calls[0].kind == FakeView::Kind::Message);
+    CHECK(q.view.calls[0].correct == 0);
+    CHECK(q.form.correctCount == 1);
+
+    q.view.type(u"!");
+    q.view.calls.clear();
+    q.view.pressEnter();
+    REQUIRE(q.view.calls.size() == 2);
+    CHECK(q.view.calls[0].kind == FakeView::Kind::Message);
+    CHECK(q.view.calls[0].text == rebuke);
+    CHECK(q.view.calls[0].wrong == 0);
+    CHECK(q.view.calls[1].kind == FakeView::Kind::SetText);
+    CHECK(q.view.calls[1].text == u"");
+    CHECK(q.view.calls[1].wrong == 1);
+    CHECK(q.form.answer == u"МОНИТОР"); // the same puzzle can be tried again
+}
+
+TEST_CASE("only carriage return checks the answer, and the code is handed back unchanged") {
+    struct KeyCase {
+        const char* name;
+        int code;
+        bool checks;
+    };
+    constexpr std::array keyCases = {
+        KeyCase{"carriage return", 13, true}, KeyCase{"line feed", 10, false},
+        KeyCase{"space", 32, false},          KeyCase{"letter M", 77, false},
+        KeyCase{"13 + 256", 269, false},      KeyCase{"negative", -13, false},
+    };
+    for (const KeyCase& c : keyCases) {
+        CAPTURE(c.name);
         Quiz q;
         q.select(1);
-        q.view.type(u"клави");
-        q.select(8);
-        QCOMPARE(q.view.field, u"");
-        QCOMPARE(q.form.entry, u"");
-        QCOMPARE(q.form.answer, u"МАССИВ");
-        q.view.type(u"массив");
-        q.view.pressEnter();
-        QCOMPARE(q.form.correctCount, 1u);
-        QCOMPARE(q.form.wrongCount, 0u);
-    }
-
-    // A button focuses the field, then empties it, and shows nothing.
-    void selectionOrder() {
-        Quiz q;
-        q.view.type(u"abc");
-        q.select(2);
-        QCOMPARE(q.view.calls.size(), 2u);
-        QCOMPARE(q.view.calls[0].kind, FakeView::Kind::Focus);
-        QCOMPARE(q.view.calls[1].kind, FakeView::Kind::SetText);
-        QCOMPARE(q.view.calls[1].text, u"");
-    }
-
-    // Message first, counter second, clearing last; the calls record the counters as they stood.
-    void verdictOrder() {
-        Quiz q;
-        q.select(5);
-        q.view.type(u"монитор");
-        q.view.calls.clear();
-        q.view.pressEnter();
-        QCOMPARE(q.view.calls.size(), 1u);
-        QCOMPARE(q.view.calls[0].kind, FakeView::Kind::Message);
-        QCOMPARE(q.view.calls[0].correct, 0u);
-        QCOMPARE(q.form.correctCount, 1u);
-
-        q.view.type(u"!");
-        q.view.calls.clear();
-        q.view.pressEnter();
-        QCOMPARE(q.view.calls.size(), 2u);
-        QCOMPARE(q.view.calls[0].kind, FakeView::Kind::Message);
-        QCOMPARE(q.view.calls[0].text, u16(rebuke));
-        QCOMPARE(q.view.calls[0].wrong, 0u);
-        QCOMPARE(q.view.calls[1].kind, FakeView::Kind::SetText);
-        QCOMPARE(q.view.calls[1].text, u"");
-        QCOMPARE(q.view.calls[1].wrong, 1u);
-        QCOMPARE(q.form.answer, u"МОНИТОР"); // the same puzzle can be tried again
-    }
-
-    // Only carriage return checks the answer, and the code is handed back unchanged.
-    void keyCodes_data() {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("checks");
-        QTest::newRow("carriage return") << 13 << true;
-        QTest::newRow("line feed") << 10 << false;
-        QTest::newRow("space") << 32 << false;
-        QTest::newRow("letter M") << 77 << false;
-        QTest::newRow("13 + 256") << 269 << false;
-        QTest::newRow("negative") << -13 << false;
-    }
-    void keyCodes() {
-        QFETCH(int, code);
-        QFETCH(bool, checks);
-        Quiz q;
-        q.select(1);
-        std::int16_t key = static_cast<std::int16_t>(code);
+        auto key = static_cast<std::int16_t>(c.code);
         q.form.Text1_KeyPress(key);
-        QCOMPARE(int(key), code);
-        QCOMPARE(q.view.messages().size(), checks ? 1u : 0u);
-        QCOMPARE(q.form.wrongCount, checks ? 1u : 0u);
+        CHECK(int(key) == c.code);
+        CHECK(q.view.messages().size() == (c.checks ? 1u : 0u));
+        CHECK(q.form.wrongCount == (c.checks ? 1u : 0u));
     }
+}
 
-    void results_data() {
-        QTest::addColumn<int>("correct");
-        QTest::addColumn<int>("wrong");
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        QTest::newRow("at start") << 0 << 0 << "Правильных ответов:  0"
-                                  << "Неправильных ответов:  0";
-        QTest::newRow("two right, three wrong") << 2 << 3 << "Правильных ответов:  2"
-                                                << "Неправильных ответов:  3";
-    }
-    void results() {
-        QFETCH(int, correct);
-        QFETCH(int, wrong);
-        QFETCH(QString, first);
-        QFETCH(QString, second);
+TEST_CASE("the results show both counts, one box after the other, and change nothing") {
+    struct ResultsCase {
+        const char* name;
+        int correct, wrong;
+        std::u16string first, second;
+    };
+    const std::array resultsCases = {
+        ResultsCase{"at start", 0, 0, u"Правильных ответов:  0", u"Неправильных ответов:  0"},
+        ResultsCase{"two right, three wrong", 2, 3, u"Правильных ответов:  2",
+                    u"Неправильных ответов:  3"},
+    };
+    for (const ResultsCase& c : resultsCases) {
+        CAPTURE(c.name);
         Quiz q;
         q.select(7);
-        for (int i = 0; i < wrong; ++i) {
+        for (int i = 0; i < c.wrong; ++i) {
             q.view.type(u"x");
             q.view.pressEnter();
         }
         q.view.type(u"принтер");
-        for (int i = 0; i < correct; ++i) {
+        for (int i = 0; i < c.correct; ++i) {
             q.view.pressEnter();
         }
         q.view.calls.clear();
         q.form.Command9_Click();
-        QCOMPARE(q.view.calls.size(), 2u);
-        QCOMPARE(QString::fromStdU16String(q.view.calls[0].text), first);
-        QCOMPARE(QString::fromStdU16String(q.view.calls[1].text), second);
-        // Showing the results changes nothing.
+        REQUIRE(q.view.calls.size() == 2);
+        CHECK(q.view.calls[0].text == c.first);
+        CHECK(q.view.calls[1].text == c.second);
         q.form.Command9_Click();
-        QCOMPARE(q.form.correctCount, std::uint64_t(correct));
-        QCOMPARE(q.form.wrongCount, std::uint64_t(wrong));
-        QCOMPARE(QString::fromStdU16String(q.view.calls[3].text), second);
+        CHECK(q.form.correctCount == std::uint64_t(c.correct));
+        CHECK(q.form.wrongCount == std::uint64_t(c.wrong));
+        REQUIRE(q.view.calls.size() == 4);
+        CHECK(q.view.calls[3].text == c.second);
     }
+}
 
-    // A 16-bit counter would stop at 32,767; this one counts every wrong answer.
-    void wrongCountPast16Bits() {
-        Quiz q;
-        q.select(6);
-        constexpr int answers = 32'770;
-        for (int i = 0; i < answers; ++i) {
-            q.view.type(u"?");
-            q.view.pressEnter();
-        }
-        QCOMPARE(q.form.wrongCount, std::uint64_t(answers));
-        QCOMPARE(q.view.field, u"");
-        QCOMPARE(q.view.messages().back(), u16(rebuke));
-        q.view.calls.clear();
-        q.form.Command9_Click();
-        QCOMPARE(q.view.calls[1].text, u"Неправильных ответов:  32770");
+TEST_CASE("the wrong answers are counted past 16 bits") {
+    // A 16-bit counter would stop at 32,767.
+    Quiz q;
+    q.select(6);
+    constexpr int answers = 32'770;
+    for (int i = 0; i < answers; ++i) {
+        q.view.type(u"?");
+        q.view.pressEnter();
     }
-};
-
-QTEST_APPLESS_MAIN(TestForm1)
-#include "test_form1.moc"
+    CHECK(q.form.wrongCount == std::uint64_t(answers));
+    CHECK(q.view.field == u"");
+    CHECK(q.view.messages().back() == rebuke);
+    q.view.calls.clear();
+    q.form.Command9_Click();
+    REQUIRE(q.view.calls.size() == 2);
+    CHECK(q.view.calls[1].text == u"Неправильных ответов:  32770");
+}

@@ -1,3 +1,4 @@
+#include "DecodedPicture.h"
 #include "QuizWindow.h"
 #include "Startup.h"
 
@@ -30,7 +31,7 @@ private slots:
         QCOMPARE(window.devicePixelRatio(), 2.0);
 
         auto* box = static_cast<QFrame*>(window.control(QStringLiteral("Picture%1").arg(number)));
-        const QImage sharp(QStringLiteral(PICTURES_DIR "/%1@2x.jpg").arg(number));
+        const QImage sharp = decodedPicture(number, 2);
         QCOMPARE(sharp.size(), QSize(400, 200));
         const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), box->size() * 2);

@@ -1,3 +1,4 @@
+#include "DecodedPicture.h"
 #include "BoxWatcher.h"
 #include "EntryField.h"
 #include "QuizWindow.h"
@@ -207,7 +208,7 @@ private slots:
         QFETCH(int, number);
         OpenWindow w;
         auto* box = static_cast<QFrame*>(w.window.control(QStringLiteral("Picture%1").arg(number)));
-        const QImage picture(QStringLiteral(PICTURES_DIR "/%1.jpg").arg(number));
+        const QImage picture = decodedPicture(number, 1);
         QCOMPARE(picture.size(), QSize(200, 100));
         const QRect inner = box->contentsRect();
         QVERIFY(inner.width() < box->width()); // it has a border

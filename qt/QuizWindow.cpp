@@ -4,7 +4,7 @@
 #include "FormBuilder.h"
 #include "FormDescription.h"
 #include "Text.h"
-#include "UpperCase.h"
+#include "QtUpperCase.h"
 
 #include <QEvent>
 #include <QPushButton>

@@ -15,7 +15,7 @@ QString text(const char16_t* s) { return s ? QString::fromUtf16(s) : QString(); 
 QWidget* createControl(const ControlRow& row, QWidget& window) {
     switch (row.kind) {
     case ControlKind::PictureBox: {
-        auto* box = new PictureBox(QString::fromLatin1(row.picture), &window);
+        auto* box = new PictureBox(row.picture, &window);
         box->setAccessibleName(text(row.accessibleName));
         return box;
     }

@@ -14,8 +14,8 @@ class PictureBox : public QFrame {
     Q_OBJECT
 
 public:
-    // `picture` is the 1x file; a file of the same name with "@2x" is used on high-DPI screens.
-    PictureBox(const QString& picture, QWidget* parent);
+    // `picture` is the puzzle's number; its "@2x" rendering is shown on high-DPI screens.
+    PictureBox(int picture, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,7 +25,7 @@ protected:
 private:
     const QImage& imageFor(qreal devicePixelRatio);
 
-    QString picture;
+    int picture;
     QImage image;
     int imageRatio = 0;
     std::future<QImage> decoding;

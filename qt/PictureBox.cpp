@@ -1,5 +1,8 @@
 #include "PictureBox.h"
 
+#include "Picture.h"
+#include "PictureImage.h"
+
 #include <QAccessibleWidget>
 #include <QFile>
 #include <QGuiApplication>
@@ -23,17 +26,27 @@ QAccessibleInterface* accessibleForPictureBox(const QString& className, QObject*
 // 2 on high-density screens, where the "@2x" picture is sharp; 1 elsewhere.
 int pictureRatio(qreal devicePixelRatio) { return devicePixelRatio > 1 ? 2 : 1; }
 
-// The picture to show at a ratio, at the logical size of the 1x picture.
-QImage decode(const QString& picture, int ratio) {
-    if (ratio > 1) {
-        const QString sharp = QString(picture).insert(picture.lastIndexOf(u'.'), u"@2x");
-        if (QFile::exists(sharp)) {
-            QImage image(sharp);
-            image.setDevicePixelRatio(2);
-            return image;
-        }
+// The resource that holds puzzle picture `number`, sharp for high-density screens at ratio 2.
+QString resourceName(int number, int ratio) {
+    return ratio > 1 ? QStringLiteral(":/pictures/%1@2x.jpg").arg(number)
+                     : QStringLiteral(":/pictures/%1.jpg").arg(number);
+}
+
+// The picture to show at a ratio, at the logical size of the 1x picture. The toolkit's image
+// plugins are not asked: the form's own decoder reads the embedded bytes.
+QImage decode(int number, int ratio) {
+    QFile file(resourceName(number, ratio));
+    if (ratio > 1 && !file.exists()) {
+        return decode(number, 1);
     }
-    return QImage(picture);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    QImage image = toQImage(decodeJpeg(
+        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}));
+    image.setDevicePixelRatio(ratio);
+    return image;
 }
 
 // One worker thread decodes the pictures in turn while the window is built and mapped; one
@@ -45,7 +58,7 @@ public:
         return decoder;
     }
 
-    std::future<QImage> decodeLater(const QString& picture, int ratio) {
+    std::future<QImage> decodeLater(int picture, int ratio) {
         std::packaged_task<QImage()> task([picture, ratio] { return decode(picture, ratio); });
         std::future<QImage> result = task.get_future();
         {
@@ -93,7 +106,7 @@ private:
 
 } // namespace
 
-PictureBox::PictureBox(const QString& picture, QWidget* parent) : QFrame(parent), picture(picture) {
+PictureBox::PictureBox(int picture, QWidget* parent) : QFrame(parent), picture(picture) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);

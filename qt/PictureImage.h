@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Picture.h"
+
+#include <QImage>
+
+// A decoded picture as the toolkit's image: grey stays 8-bit grey, colour becomes 32-bit RGB,
+// the formats the toolkit paints without converting on every paint.
+inline QImage toQImage(const Picture& picture) {
+    if (picture.isNull()) {
+        return {};
+    }
+    const QImage view(picture.samples.data(), picture.width, picture.height,
+                      picture.width * picture.channels,
+                      picture.channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    return picture.channels == 1 ? view.copy() : view.convertToFormat(QImage::Format_RGB32);
+}
