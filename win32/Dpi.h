@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+// Dots per inch as the window is drawn. The per-monitor calls come with Windows 8.1 and 10, so
+// each is looked up at run time; on older systems the system-wide value stands in.
+
+inline constexpr UINT standardDpi = 96;
+
+// The DPI of the screen the window is on (the system's DPI where that cannot be asked).
+UINT dpiForWindow(HWND window);
+
+// The system-wide DPI: that of the primary screen at log-on.
+UINT systemDpi();
+
+// The window rectangle around a client rectangle, with the frame metrics of `dpi`.
+void adjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
+
+// `pixels` at the standard 96 DPI, as pixels at `dpi`.
+inline int scaleToDpi(int pixels, UINT dpi) {
+    return MulDiv(pixels, static_cast<int>(dpi), standardDpi);
+}

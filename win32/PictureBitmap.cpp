@@ -1,0 +1,118 @@
+#include "PictureBitmap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// How output pixel `index` of a row or column is made from the source's: a weighted sum of a
+// run of consecutive source pixels.
+struct Taps {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+// The taps of every output pixel along one axis of `from` source pixels shown as `to` pixels.
+std::vector<Taps> axisTaps(int from, int to) {
+    std::vector<Taps> taps(static_cast<std::size_t>(to));
+    const double scale = static_cast<double>(from) / to;
+    for (int o = 0; o < to; ++o) {
+        Taps& t = taps[static_cast<std::size_t>(o)];
+        if (from == to) {
+            t.first = o;
+            t.weights = {1.0f};
+        } else if (from > to) {
+            // Shrinking: the source interval the output pixel covers, each source pixel weighted
+            // by how much of it lies inside.
+            const double begin = o * scale, end = (o + 1) * scale;
+            t.first = static_cast<int>(std::floor(begin));
+            const int last = std::min(from - 1, static_cast<int>(std::ceil(end)) - 1);
+            for (int s = t.first; s <= last; ++s) {
+                const double overlap = std::min(end, s + 1.0) - std::max(begin, double(s));
+                t.weights.push_back(static_cast<float>(overlap / scale));
+            }
+        } else {
+            // Growing: between the two source pixels whose centres are nearest.
+            const double centre = std::clamp((o + 0.5) * scale - 0.5, 0.0, from - 1.0);
+            t.first = std::min(static_cast<int>(centre), from - 2 < 0 ? 0 : from - 2);
+            const float fraction = static_cast<float>(centre - t.first);
+            t.weights = {1.0f - fraction};
+            if (from > 1) {
+                t.weights.push_back(fraction);
+            }
+        }
+    }
+    return taps;
+}
+
+} // namespace
+
+BitmapHandle makePictureBitmap(const Picture& picture, int width, int height) {
+    if (picture.isNull() || width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top-down: the first row is the top one
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) {
+        return nullptr;
+    }
+    auto* out = static_cast<std::uint8_t*>(bits);
+    const int channels = picture.channels;
+
+    // Rows first: each source row resampled to the output width, in floating point.
+    const std::vector<Taps> across = axisTaps(picture.width, width);
+    std::vector<float> rows(static_cast<std::size_t>(picture.height) * width * channels);
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* source = picture.row(y);
+        float* row = rows.data() + static_cast<std::size_t>(y) * width * channels;
+        for (int x = 0; x < width; ++x) {
+            const Taps& t = across[static_cast<std::size_t>(x)];
+            for (int c = 0; c < channels; ++c) {
+                float sum = 0;
+                for (std::size_t k = 0; k < t.weights.size(); ++k) {
+                    sum += t.weights[k] * source[(t.first + int(k)) * channels + c];
+                }
+                row[x * channels + c] = sum;
+            }
+        }
+    }
+
+    // Then columns, into the bitmap: blue, green, red and an unused byte; grey repeated three
+    // times.
+    const std::vector<Taps> down = axisTaps(picture.height, height);
+    const std::size_t rowLength = static_cast<std::size_t>(width) * channels;
+    for (int y = 0; y < height; ++y) {
+        const Taps& t = down[static_cast<std::size_t>(y)];
+        std::uint8_t* pixel = out + static_cast<std::size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            float value[3] = {};
+            for (int c = 0; c < channels; ++c) {
+                for (std::size_t k = 0; k < t.weights.size(); ++k) {
+                    value[c] += t.weights[k] *
+                                rows[(t.first + k) * rowLength + std::size_t(x) * channels + c];
+                }
+            }
+            auto sample = [](float v) {
+                return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            };
+            const std::uint8_t red = sample(value[0]);
+            const std::uint8_t green = channels == 3 ? sample(value[1]) : red;
+            const std::uint8_t blue = channels == 3 ? sample(value[2]) : red;
+            pixel[0] = blue;
+            pixel[1] = green;
+            pixel[2] = red;
+            pixel[3] = 0;
+        }
+    }
+    GdiFlush();
+    return bitmap;
+}

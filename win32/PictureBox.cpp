@@ -1,0 +1,223 @@
+#include "PictureBox.h"
+
+#include "Dpi.h"
+#include "PictureBitmap.h"
+#include "resource.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// The puzzle picture's own size in pixels at 96 DPI.
+constexpr int pictureWidth = 200;
+constexpr int pictureHeight = 100;
+
+// Picture `number` as embedded in the program, decoded; ratio 2 is the one drawn at twice the
+// size.
+Picture loadPicture(HINSTANCE instance, int number, int ratio) {
+    const int id = (ratio > 1 ? IDR_PICTURE_2X : IDR_PICTURE_1X) + number;
+    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10)); // RCDATA
+    if (!resource) {
+        return {};
+    }
+    HGLOBAL loaded = LoadResource(instance, resource);
+    const void* bytes = loaded ? LockResource(loaded) : nullptr;
+    if (!bytes) {
+        return {};
+    }
+    return decodeJpeg({static_cast<const std::uint8_t*>(bytes),
+                       static_cast<std::size_t>(SizeofResource(instance, resource))});
+}
+
+// What CreateWindowEx hands on to the new box.
+struct CreateParameters {
+    int picture;
+    UINT dpi;
+};
+
+// Above the standard density, the double-size picture is the sharper source.
+int pictureRatio(UINT dpi) { return dpi > standardDpi ? 2 : 1; }
+
+} // namespace
+
+void PictureBox::registerClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = className;
+    RegisterClassExW(&windowClass);
+}
+
+HWND PictureBox::create(HWND parent, int id, int picture, const wchar_t* name, UINT dpi,
+                        HINSTANCE instance) {
+    CreateParameters parameters{picture, dpi};
+    return CreateWindowExW(0, className, name, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
+                           0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           instance, &parameters);
+}
+
+void PictureBox::setDpi(HWND box, UINT dpi) {
+    if (auto* self = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(box, GWLP_USERDATA))) {
+        self->changeDpi(dpi);
+    }
+}
+
+PictureBox::PictureBox(HWND window, int picture, UINT dpi)
+    : window(window),
+      instance(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE))),
+      picture(picture), dpi(0) {
+    changeDpi(dpi);
+}
+
+LRESULT CALLBACK PictureBox::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        const auto* parameters = static_cast<const CreateParameters*>(create->lpCreateParams);
+        self = new PictureBox(window, parameters->picture, parameters->dpi);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if (!self) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    const LRESULT result = self->handleMessage(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        delete self;
+    }
+    return result;
+}
+
+LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        onPaint();
+        return 0;
+    case WM_ERASEBKGND:
+        // WM_PAINT covers every pixel of the client area.
+        return 1;
+    case WM_NCCALCSIZE:
+        return onNcCalcSize(wParam, lParam);
+    case WM_NCPAINT:
+        onNcPaint();
+        return 0;
+    case WM_NCHITTEST:
+        // The frame is part of the box for the mouse too: a click on it focuses the box.
+        return HTCLIENT;
+    case WM_LBUTTONDOWN:
+        SetFocus(window);
+        return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        redrawFrame();
+        return 0;
+    case WM_GETDLGCODE:
+        // The arrow keys do nothing here, rather than moving the focus on.
+        return DLGC_WANTARROWS;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+int PictureBox::frameWidth() const { return 2 * std::max(1, scaleToDpi(1, dpi)); }
+
+LRESULT PictureBox::onNcCalcSize(WPARAM, LPARAM lParam) {
+    // Either form of the message has the window's new rectangle first; the client area is what
+    // lies inside the frame.
+    RECT& rect = *reinterpret_cast<RECT*>(lParam);
+    const int frame = frameWidth();
+    rect.left += frame;
+    rect.top += frame;
+    rect.right = std::max(rect.left, rect.right - frame);
+    rect.bottom = std::max(rect.top, rect.bottom - frame);
+    return 0;
+}
+
+void PictureBox::onNcPaint() {
+    RECT outer;
+    GetWindowRect(window, &outer);
+    OffsetRect(&outer, -outer.left, -outer.top);
+    WindowDc dc(window);
+    const int line = frameWidth() / 2;
+    if (GetFocus() == window) {
+        // The focus replaces the sunken edge with the selection colour, all round.
+        RECT inner = outer;
+        InflateRect(&inner, -2 * line, -2 * line);
+        ExcludeClipRect(dc.get(), inner.left, inner.top, inner.right, inner.bottom);
+        FillRect(dc.get(), &outer, GetSysColorBrush(COLOR_HIGHLIGHT));
+        return;
+    }
+    // A sunken edge of two lines: shadow above and left of light, each `line` pixels wide.
+    auto edge = [&](RECT r, int topLeftColour, int bottomRightColour) {
+        HBRUSH topLeft = GetSysColorBrush(topLeftColour);
+        HBRUSH bottomRight = GetSysColorBrush(bottomRightColour);
+        const RECT top{r.left, r.top, r.right - line, r.top + line};
+        const RECT left{r.left, r.top, r.left + line, r.bottom - line};
+        const RECT bottom{r.left, r.bottom - line, r.right, r.bottom};
+        const RECT right{r.right - line, r.top, r.right, r.bottom};
+        FillRect(dc.get(), &top, topLeft);
+        FillRect(dc.get(), &left, topLeft);
+        FillRect(dc.get(), &bottom, bottomRight);
+        FillRect(dc.get(), &right, bottomRight);
+    };
+    edge(outer, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
+    RECT inner = outer;
+    InflateRect(&inner, -line, -line);
+    edge(inner, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+}
+
+void PictureBox::redrawFrame() {
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
+void PictureBox::onPaint() {
+    PaintDc dc(window);
+    RECT client;
+    GetClientRect(window, &client);
+    int width = 0, height = 0;
+    if (bitmap) {
+        BITMAP info{};
+        GetObjectW(bitmap.get(), sizeof(info), &info);
+        width = info.bmWidth;
+        height = info.bmHeight;
+        MemoryDc memory(dc.get(), bitmap.get());
+        // The client area clips: whatever of the picture lies beyond it is cut off.
+        BitBlt(dc.get(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
+    }
+    // Where the box is larger than the picture, the window's colour.
+    HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
+    const RECT right{width, 0, client.right, client.bottom};
+    const RECT below{0, height, std::min<LONG>(width, client.right), client.bottom};
+    if (right.left < right.right) {
+        FillRect(dc.get(), &right, face);
+    }
+    if (below.top < below.bottom) {
+        FillRect(dc.get(), &below, face);
+    }
+}
+
+void PictureBox::changeDpi(UINT newDpi) {
+    if (newDpi == dpi) {
+        return;
+    }
+    const bool firstTime = dpi == 0;
+    dpi = newDpi;
+    const int ratio = pictureRatio(dpi);
+    if (ratio != sourceRatio) {
+        source = loadPicture(instance, picture, ratio);
+        sourceRatio = ratio;
+    }
+    bitmap = makePictureBitmap(source, MulDiv(pictureWidth, static_cast<int>(dpi), standardDpi),
+                               MulDiv(pictureHeight, static_cast<int>(dpi), standardDpi));
+    if (!firstTime) {
+        // The frame's width changes with the DPI.
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(window, nullptr, FALSE);
+    }
+}

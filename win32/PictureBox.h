@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Gdi.h"
+#include "Picture.h"
+
+#include <windows.h>
+
+// A framed box that shows one puzzle picture unscaled from its inner top-left corner, clipped to
+// the inner area. It takes the focus (by Tab and by click) and shows it on its frame, so the
+// picture stays whole; it does nothing else with it.
+//
+// The frame is the box's non-client area, so the client area is exactly the inner area. At
+// 96 DPI the picture is drawn pixel for pixel; on denser screens the box shows the picture drawn
+// at twice the size, as it is at 192 DPI and resampled once to the size the screen needs in
+// between, so the system never stretches it.
+class PictureBox {
+public:
+    static constexpr const wchar_t* className = L"KumbryPictureBox";
+    static void registerClass(HINSTANCE instance);
+
+    // Creates a box showing puzzle picture `picture` (1 to 8) for a window drawn at `dpi`. The
+    // object belongs to the window and goes with it.
+    static HWND create(HWND parent, int id, int picture, const wchar_t* name, UINT dpi,
+                       HINSTANCE instance);
+    // The window now draws at `dpi`: a frame and a picture to match. The caller moves the box.
+    static void setDpi(HWND box, UINT dpi);
+
+private:
+    PictureBox(HWND window, int picture, UINT dpi);
+
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void onPaint();
+    void onNcPaint();
+    LRESULT onNcCalcSize(WPARAM wParam, LPARAM lParam);
+    void redrawFrame();
+    void changeDpi(UINT newDpi);
+    int frameWidth() const;
+
+    HWND window;
+    HINSTANCE instance;
+    int picture;
+    UINT dpi;
+    // The decoded picture the bitmap is made from (the double-size one above 96 DPI), and the
+    // bitmap at the size this DPI shows it.
+    Picture source;
+    int sourceRatio = 0;
+    BitmapHandle bitmap;
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "EntryField.h"
+#include "Form1.h"
+#include "FormBuilder.h"
+#include "Gdi.h"
+#include "QuizView.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The quiz window: the controls of the form description, each routed event calling one
+// procedure of Form1, and the window operations those procedures ask for.
+class QuizWindow : private QuizView {
+public:
+    static constexpr const wchar_t* className = L"KumbryForm1";
+    // The window's class and that of its picture boxes.
+    static void registerClasses(HINSTANCE instance);
+
+    // Creates the window, hidden, with all its controls.
+    explicit QuizWindow(HINSTANCE instance);
+    QuizWindow(const QuizWindow&) = delete;
+    QuizWindow& operator=(const QuizWindow&) = delete;
+
+    HWND handle() const { return window; }
+    // Shows the window with the keyboard focus on the first stop of the tab order.
+    void show(int showCommand);
+    // A control by its name in the form description ("Command5", "Text1", ...).
+    HWND control(std::string_view name) const { return findControl(controls, name); }
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void onCreate();
+    void onCommand(int id, UINT code);
+    void onActivate(WPARAM wParam);
+    LRESULT onGetDefId();
+    void onNextDialogControl(WPARAM wParam, LPARAM lParam);
+    void onDpiChanged(UINT newDpi, const RECT& suggested);
+    void setDpi(UINT newDpi);
+    bool onKeyPress(std::int16_t& keyAscii);
+    HWND firstTabStop() const;
+
+    std::u16string getEntryText() const override;
+    void setEntryText(const std::u16string& text) override;
+    void focusEntry() override;
+    void showMessage(const std::u16string& prompt) override;
+
+    HINSTANCE instance;
+    HWND window = nullptr;
+    UINT dpi = 0;
+    std::vector<FormControl> controls;
+    FontHandle font;
+    std::optional<EntryField> text1;
+    // The control that had the keyboard when the window was last deactivated; it gets it back
+    // when the window is active again (after a message box, say), as in a dialog.
+    HWND lastFocus = nullptr;
+    // While a message box is open no routed event reaches Form1, whatever delivers it.
+    bool boxOpen = false;
+    bool changedWhileBoxOpen = false;
+
+    Form1 form;
+};

@@ -1,0 +1,29 @@
+#include "Startup.h"
+
+#include "QuizWindow.h"
+
+#include <commctrl.h>
+
+int runQuiz(HINSTANCE instance, int showCommand) {
+    // The system's buttons and fields in their current look (the manifest asks for version 6
+    // of the common controls).
+    INITCOMMONCONTROLSEX commonControls{sizeof(commonControls), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&commonControls);
+
+    QuizWindow::registerClasses(instance);
+    QuizWindow window(instance);
+    if (!window.handle()) {
+        return 1;
+    }
+    window.show(showCommand);
+
+    // The dialog keys (Tab, Shift+Tab, Space on a button) work in the window as in a dialog.
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(window.handle(), &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
