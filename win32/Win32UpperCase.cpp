@@ -10,23 +10,40 @@ bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
-// One code unit of the Basic Multilingual Plane through the system's table. The invariant
-// locale and the default (non-linguistic) casing give the plain one-to-one mapping, the same for
-// every user's language: no Turkish dotted capital I for a Turkish user, no change of length.
-char16_t upperUnit(char16_t unit) {
-    wchar_t in = static_cast<wchar_t>(unit);
-    wchar_t out[2] = {};
+// Code units through the system's table: one unit, or the two of a surrogate pair. The invariant
+// locale gives the same mapping for every user's language (no Turkish dotted capital I for a
+// Turkish user); linguistic casing is the Unicode one, which also takes the letters that the
+// plain table leaves alone (the micro sign, dotless i, long s, the title-case digraphs, the Greek
+// and old Cyrillic letter variants) to their capitals. The units are kept unless the result has
+// as many units of the same kind.
+bool systemUpper(char16_t* units, int count) {
+    wchar_t in[2] = {static_cast<wchar_t>(units[0]),
+                     count > 1 ? static_cast<wchar_t>(units[1]) : L'\0'};
+    wchar_t out[3] = {};
     const int length =
-        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, &in, 1, out, 2, nullptr, nullptr, 0);
-    if (length != 1 || isSurrogate(static_cast<char16_t>(out[0]))) {
-        return unit;
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, in, count,
+                      out, 3, nullptr, nullptr, 0);
+    if (length != count) {
+        return false;
     }
-    return static_cast<char16_t>(out[0]);
+    const auto first = static_cast<char16_t>(out[0]);
+    if (count == 1 ? isSurrogate(first)
+                   : !isHighSurrogate(first) || !isLowSurrogate(static_cast<char16_t>(out[1]))) {
+        return false;
+    }
+    if (first == units[0] && (count == 1 || out[1] == static_cast<wchar_t>(units[1]))) {
+        return false;
+    }
+    units[0] = first;
+    if (count > 1) {
+        units[1] = static_cast<char16_t>(out[1]);
+    }
+    return true;
 }
 
-// The system's table holds the Basic Multilingual Plane only: it maps code units, and the halves
-// of a surrogate pair are no letters. The lower-case letters beyond it are few, in runs that
-// each move to their capitals by one offset (Unicode 15), so they are listed here.
+// Where the system maps no letter beyond the Basic Multilingual Plane (Wine, and Windows before
+// 10, treat the halves of a surrogate pair as no letters), the few lower-case letters there are
+// listed here: runs that each move to their capitals by one offset (Unicode 15).
 struct SupplementaryRun {
     char32_t first, last;
     int offset;
@@ -61,15 +78,18 @@ std::u16string win32UpperCase(std::u16string_view text) {
     for (std::size_t i = 0; i < out.size(); ++i) {
         const char16_t unit = out[i];
         if (isHighSurrogate(unit) && i + 1 < out.size() && isLowSurrogate(out[i + 1])) {
-            const char32_t codePoint =
-                0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{out[i + 1]} - 0xDC00);
-            // Every run stays in the supplementary planes, so the pair stays a pair.
-            const char32_t upper = upperSupplementary(codePoint) - 0x10000;
-            out[i] = static_cast<char16_t>(0xD800 + (upper >> 10));
-            out[i + 1] = static_cast<char16_t>(0xDC00 + (upper & 0x3FF));
+            if (!systemUpper(&out[i], 2)) {
+                const char32_t codePoint =
+                    0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{out[i + 1]} - 0xDC00);
+                // Every run stays in the supplementary planes, so the pair stays a pair.
+                const char32_t upper = upperSupplementary(codePoint) - 0x10000;
+                out[i] = static_cast<char16_t>(0xD800 + (upper >> 10));
+                out[i + 1] = static_cast<char16_t>(0xDC00 + (upper & 0x3FF));
+            }
             ++i;
         } else if (!isSurrogate(unit)) {
-            out[i] = upperUnit(unit);
+            // A lone surrogate passes unchanged.
+            systemUpper(&out[i], 1);
         }
     }
     return out;
