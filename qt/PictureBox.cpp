@@ -5,13 +5,7 @@
 
 #include <QAccessibleWidget>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPainter>
-
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 namespace {
 
@@ -49,69 +43,12 @@ QImage decode(int number, int ratio) {
     return image;
 }
 
-// One worker thread decodes the pictures in turn while the window is built and mapped; one
-// thread for all costs less than a thread (and a memory arena) for each.
-class Decoder {
-public:
-    static Decoder& instance() {
-        static Decoder decoder;
-        return decoder;
-    }
-
-    std::future<QImage> decodeLater(int picture, int ratio) {
-        std::packaged_task<QImage()> task([picture, ratio] { return decode(picture, ratio); });
-        std::future<QImage> result = task.get_future();
-        {
-            const std::lock_guard lock(mutex);
-            tasks.push_back(std::move(task));
-        }
-        wake.notify_one();
-        return result;
-    }
-
-    ~Decoder() {
-        {
-            const std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake.notify_one();
-        worker.join();
-    }
-
-private:
-    Decoder() : worker([this] { run(); }) {}
-
-    void run() {
-        for (;;) {
-            std::packaged_task<QImage()> task;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !tasks.empty(); });
-                if (tasks.empty()) {
-                    return;
-                }
-                task = std::move(tasks.front());
-                tasks.pop_front();
-            }
-            task();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<std::packaged_task<QImage()>> tasks;
-    bool stopping = false;
-    std::thread worker;
-};
-
 } // namespace
 
 PictureBox::PictureBox(int picture, QWidget* parent) : QFrame(parent), picture(picture) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     setFocusPolicy(Qt::StrongFocus);
-    decodingRatio = pictureRatio(qApp->devicePixelRatio());
-    decoding = Decoder::instance().decodeLater(picture, decodingRatio);
     static const bool accessible = (QAccessible::installFactory(accessibleForPictureBox), true);
     Q_UNUSED(accessible);
 }
@@ -119,13 +56,9 @@ PictureBox::PictureBox(int picture, QWidget* parent) : QFrame(parent), picture(p
 const QImage& PictureBox::imageFor(qreal devicePixelRatio) {
     const int ratio = pictureRatio(devicePixelRatio);
     if (ratio != imageRatio) {
-        // Normally the picture decoded in the background; a screen of another density needs
-        // the other one.
-        if (decoding.valid() && decodingRatio == ratio) {
-            image = decoding.get();
-        } else {
-            image = decode(picture, ratio);
-        }
+        // Decoded at the first paint, and again only for a screen of another density. All
+        // eight pictures take about a millisecond, less than a worker thread would cost.
+        image = decode(picture, ratio);
         imageRatio = ratio;
     }
     return image;

@@ -3,13 +3,10 @@
 #include <QFrame>
 #include <QImage>
 
-#include <future>
-
 // A framed box that shows one picture unscaled from its inner top-left corner, clipped to the
 // inner area. It takes the focus (by Tab and by click) but does nothing else with it.
 //
-// The picture is decoded on a worker thread from the moment the box is made, so decoding runs
-// while the window is still being built and mapped rather than in its first paint.
+// The picture is decoded from the embedded JPEG by the form's own decoder at the first paint.
 class PictureBox : public QFrame {
     Q_OBJECT
 
@@ -28,6 +25,4 @@ private:
     int picture;
     QImage image;
     int imageRatio = 0;
-    std::future<QImage> decoding;
-    int decodingRatio = 0;
 };
