@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QTranslator>
 
 #include <cstdio>
@@ -21,25 +22,51 @@ namespace {
 constexpr const char* applicationId = "ru.kumbry.Kumbry";
 
 QtMessageHandler defaultHandler = nullptr;
+// What the platform plugins said while the toolkit started: the reason for a failure to start.
+QStringList platformComplaints;
+bool displayUnreachable = false;
 
-// While the toolkit connects to the display, the only fatal error it can raise is that there is
-// no display to connect to. Say so in one line and leave with status 1, instead of the toolkit's
-// several lines and an abort.
+// The platform the toolkit was asked for: the environment's choice, else its own default.
+QByteArray platformName() {
+    const QByteArray chosen = qgetenv("QT_QPA_PLATFORM");
+    return chosen.isEmpty() ? QByteArrayLiteral("xcb") : chosen;
+}
+
+// While the toolkit starts, the only fatal error it raises is that no platform could be started.
+// Say why in one line and leave with status 1, instead of the toolkit's several lines and an
+// abort: that the display could not be opened, when that was it; otherwise which platform failed
+// and what the toolkit gave as the reason.
 void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool platformMessage =
+        context.category && std::strncmp(context.category, "qt.qpa", 6) == 0;
+    if (platformMessage && type != QtDebugMsg && type != QtInfoMsg) {
+        // The X platform's words for a display it could not connect to.
+        if (std::strcmp(context.category, "qt.qpa.xcb") == 0 &&
+            message.contains(QLatin1String("connect to display"))) {
+            displayUnreachable = true;
+        }
+        platformComplaints << message.simplified();
+    }
     if (type == QtFatalMsg) {
         const char* display = std::getenv("DISPLAY");
-        if (display && *display) {
+        if (displayUnreachable && display && *display) {
             std::fprintf(stderr, "kumbry: не удалось открыть дисплей «%s»\n", display);
-        } else {
+        } else if (displayUnreachable) {
             std::fputs(
                 "kumbry: нет дисплея: программе нужен графический сеанс (DISPLAY не задан)\n",
                 stderr);
+        } else {
+            const QString reason = platformComplaints.isEmpty()
+                                       ? message.section(u'\n', 0, 0).simplified()
+                                       : platformComplaints.join(QStringLiteral("; "));
+            std::fprintf(stderr, "kumbry: платформа «%s» не запустилась: %s\n",
+                         platformName().constData(), qUtf8Printable(reason));
         }
         std::fflush(stderr);
         std::_Exit(1);
     }
-    // The platform plugin's own complaints lead up to that fatal error; the line above says it.
-    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+    // The platform's complaints lead up to that fatal error; the line above says them.
+    if (platformMessage) {
         return;
     }
     defaultHandler(type, context, message);
