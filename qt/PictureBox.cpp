@@ -4,8 +4,9 @@
 #include "PictureImage.h"
 
 #include <QAccessibleWidget>
-#include <QFile>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QResource>
 
 namespace {
 
@@ -29,14 +30,16 @@ QString resourceName(int number, int ratio) {
 // The picture to show at a ratio, at the logical size of the 1x picture. The toolkit's image
 // plugins are not asked: the form's own decoder reads the embedded bytes.
 QImage decode(int number, int ratio) {
-    QFile file(resourceName(number, ratio));
-    if (ratio > 1 && !file.exists()) {
-        return decode(number, 1);
+    const QResource resource(resourceName(number, ratio));
+    if (!resource.isValid()) {
+        return ratio > 1 ? decode(number, 1) : QImage();
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
+    // Read in place from the program's image; JPEG files are stored uncompressed.
+    const QByteArray bytes =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                      qsizetype(resource.size()))
+            : resource.uncompressedData();
     QImage image = toQImage(decodeJpeg(
         {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}));
     image.setDevicePixelRatio(ratio);
@@ -53,23 +56,18 @@ PictureBox::PictureBox(int picture, QWidget* parent) : QFrame(parent), picture(p
     Q_UNUSED(accessible);
 }
 
-const QImage& PictureBox::imageFor(qreal devicePixelRatio) {
-    const int ratio = pictureRatio(devicePixelRatio);
-    if (ratio != imageRatio) {
-        // Decoded at the first paint, and again only for a screen of another density. All
-        // eight pictures take about a millisecond, less than a worker thread would cost.
-        image = decode(picture, ratio);
-        imageRatio = ratio;
-    }
-    return image;
-}
-
 void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect inner = contentsRect();
-    painter.setClipRect(inner);
-    painter.drawImage(inner.topLeft(), imageFor(devicePixelRatioF()));
+    if (event->region().intersects(inner)) {
+        // Decoded for each paint that shows the picture, and dropped again. The toolkit keeps
+        // the painted window in its backing store, so this happens at the first paint and
+        // seldom after (a box decodes in about a tenth of a millisecond), while keeping the
+        // eight decoded pictures would hold a third of a megabyte for the whole run.
+        painter.setClipRect(inner);
+        painter.drawImage(inner.topLeft(), decode(picture, pictureRatio(devicePixelRatioF())));
+    }
     if (hasFocus()) {
         // The focus shows on the frame, so the picture stays whole.
         painter.setClipping(false);
@@ -80,12 +78,15 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     }
 }
 
+// The focus shows on the frame only, so the picture need not be painted again.
+void PictureBox::updateFrame() { update(QRegion(rect()).subtracted(contentsRect())); }
+
 void PictureBox::focusInEvent(QFocusEvent* event) {
     QFrame::focusInEvent(event);
-    update();
+    updateFrame();
 }
 
 void PictureBox::focusOutEvent(QFocusEvent* event) {
     QFrame::focusOutEvent(event);
-    update();
+    updateFrame();
 }

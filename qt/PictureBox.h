@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QFrame>
-#include <QImage>
 
 // A framed box that shows one picture unscaled from its inner top-left corner, clipped to the
 // inner area. It takes the focus (by Tab and by click) but does nothing else with it.
 //
-// The picture is decoded from the embedded JPEG by the form's own decoder at the first paint.
+// The picture is decoded from the embedded JPEG by the form's own decoder whenever it is painted.
 class PictureBox : public QFrame {
     Q_OBJECT
 
@@ -20,9 +19,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    const QImage& imageFor(qreal devicePixelRatio);
+    void updateFrame();
 
     int picture;
-    QImage image;
-    int imageRatio = 0;
 };
