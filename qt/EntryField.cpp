@@ -24,8 +24,7 @@ int EntryField::characterCode(const QKeyEvent& event) {
 void EntryField::keyPressEvent(QKeyEvent* event) {
     const int code = characterCode(*event);
     if (code >= 0) {
-        auto keyAscii = static_cast<std::int16_t>(code);
-        emit keyPressed(keyAscii);
+        emit keyPressed(static_cast<std::int16_t>(code));
     }
     QLineEdit::keyPressEvent(event);
 }

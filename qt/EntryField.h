@@ -17,9 +17,8 @@ public:
     static int characterCode(const QKeyEvent& event);
 
 signals:
-    // Emitted for each character key; receivers may change the code, which is then ignored,
-    // since the field handles the key as it came.
-    void keyPressed(std::int16_t& keyAscii);
+    // Emitted for each character key, before the field handles it as it came.
+    void keyPressed(std::int16_t keyAscii);
     // Emitted when the field takes the keyboard focus.
     void focusTaken();
 

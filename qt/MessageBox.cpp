@@ -156,6 +156,20 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
         QCoreApplication::sendEvent(to, &moved);
         return true;
     }
+    case QEvent::InputMethod:
+        // Text an input method commits (a compose sequence, a dead key) is typing too: while the
+        // box is open it must not reach the window's field. The box takes no text, so it ends
+        // here. A commit that reaches the closed box belongs to the control that had the keys.
+        if (open && window == &owner) {
+            return true;
+        }
+        if (!open && window == box) {
+            if (QWidget* to = ownerFocus ? ownerFocus.data() : owner.focusWidget()) {
+                QCoreApplication::sendEvent(to, event);
+                return true;
+            }
+        }
+        return false;
     case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:

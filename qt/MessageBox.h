@@ -26,6 +26,8 @@ public:
     void show(const QString& prompt);
     // Builds the box ahead of its first use.
     void prepare();
+    // Whether a message is being shown: from show() until the box is closed.
+    bool isOpen() const { return bool(closed); }
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override;

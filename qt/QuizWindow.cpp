@@ -3,8 +3,8 @@
 #include "EntryField.h"
 #include "FormBuilder.h"
 #include "FormDescription.h"
-#include "Text.h"
 #include "QtUpperCase.h"
+#include "Text.h"
 
 #include <QEvent>
 #include <QPushButton>
@@ -34,19 +34,34 @@ QuizWindow::QuizWindow()
     : controls(buildForm(*this, form1Description)),
       text1(static_cast<EntryField*>(controls.value(QStringLiteral("Text1")))), messages(*this),
       form(*this, qtUpperCase) {
+    // While a box is open, a procedure is waiting for it to close, and no other may start: a
+    // button can still be pressed without the mouse (by a screen reader's action, or from
+    // code), and such a press is ignored like a click on the blocked window.
     for (const ClickRoute& route : clickRoutes) {
         auto* button = static_cast<QPushButton*>(controls.value(QString::fromLatin1(route.button)));
-        connect(button, &QPushButton::clicked, this, [this, route] { (form.*route.procedure)(); });
+        connect(button, &QPushButton::clicked, this, [this, route] {
+            if (!messages.isOpen()) {
+                (form.*route.procedure)();
+            }
+        });
     }
-    // Every change of the field, typed or set by the program, arrives synchronously.
+    // Every change of the field, typed or set by the program, arrives synchronously. A change
+    // is never dropped, even while a box is open, so that the rules' copy of the entry always
+    // matches the field; what would change the field then (keys, input methods) is kept from
+    // it by the box instead.
     connect(text1, &QLineEdit::textChanged, this, [this] { form.Text1_Change(); });
-    connect(text1, &EntryField::keyPressed, this,
-            [this](std::int16_t& keyAscii) { form.Text1_KeyPress(keyAscii); });
+    connect(text1, &EntryField::keyPressed, this, [this](std::int16_t keyAscii) {
+        if (!messages.isOpen()) {
+            form.Text1_KeyPress(keyAscii);
+        }
+    });
 
     // The message box is built when the answer field first takes the keyboard: no verdict can
     // come before that, and a window that is only looked at never needs the box.
-    connect(text1, &EntryField::focusTaken, this,
-            [this] { QTimer::singleShot(0, this, [this] { messages.prepare(); }); });
+    connect(
+        text1, &EntryField::focusTaken, this,
+        [this] { QTimer::singleShot(0, this, [this] { messages.prepare(); }); },
+        Qt::SingleShotConnection);
 
     // The window opens with the focus on the first stop of the tab order.
     controls.value(QStringLiteral("Picture1"))->setFocus();
@@ -72,7 +87,7 @@ void QuizWindow::changeEvent(QEvent* event) {
 }
 
 void QuizWindow::settleWhenActive() {
-    if (painted && isActiveWindow()) {
+    if (painted && !settled && isActiveWindow()) {
         QTimer::singleShot(20, this, &QuizWindow::settle);
     }
 }

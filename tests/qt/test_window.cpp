@@ -1,10 +1,12 @@
-#include "DecodedPicture.h"
 #include "BoxWatcher.h"
+#include "DecodedPicture.h"
 #include "EntryField.h"
 #include "QuizWindow.h"
 #include "Startup.h"
 
+#include <QAccessible>
 #include <QFontInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,9 @@
 #include <memory>
 
 namespace {
+
+// Ways of reaching the window other than the mouse and the keys.
+enum class Reach { CodePress, AccessiblePress, InputMethod };
 
 const QString praise = QStringLiteral("Вы умны не по годам!");
 const QString rebuke = QStringLiteral("Смени мозги!");
@@ -283,7 +288,8 @@ private slots:
         }
     }
 
-    // While a box is open, the window takes no input and stays open.
+    // While a box is open, the window takes no input and stays open; the keyboard stays where
+    // it was, in the field.
     void boxBlocksWindow() {
         OpenWindow w;
         BoxWatcher boxes;
@@ -291,14 +297,68 @@ private slots:
             w.click("Command1");
             QTest::mouseDClick(w.window.windowHandle(), Qt::LeftButton, {}, QPoint(312, 308));
             QVERIFY(!w.window.close());
+            QCOMPARE(w.window.focusWidget(), w.text1());
+            QVERIFY(!static_cast<QPushButton*>(w["Command1"])->isDown());
         };
         w.click("Command5");
         w.type(QStringLiteral("Монитор"));
         w.key(Qt::Key_Return);
         boxes.whileOpen = nullptr;
+        w.settle();
+        QCOMPARE(QApplication::focusWidget(), w.text1());
         QCOMPARE(w.text1()->text(), QStringLiteral("Монитор"));
         w.key(Qt::Key_Return); // still puzzle 5, still right
         QCOMPARE(boxes.texts(), (QStringList{praise, praise}));
+    }
+
+    // While a box is open no procedure runs, by whatever way the window is reached: a button
+    // pressed without the mouse (from code, or by a screen reader's action), or text committed
+    // by an input method. The answer stays as it was, and every verdict is counted once.
+    void nothingRunsWhileBoxOpen_data() {
+        QTest::addColumn<Reach>("reach");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Результат pressed from code") << Reach::CodePress << "Command9";
+        QTest::newRow("a puzzle button pressed from code") << Reach::CodePress << "Command3";
+        QTest::newRow("Результат pressed by a screen reader")
+            << Reach::AccessiblePress << "Command9";
+        QTest::newRow("a puzzle button pressed by a screen reader")
+            << Reach::AccessiblePress << "Command3";
+        QTest::newRow("text from an input method") << Reach::InputMethod << "Text1";
+    }
+    void nothingRunsWhileBoxOpen() {
+        QFETCH(Reach, reach);
+        QFETCH(QString, control);
+        OpenWindow w;
+        BoxWatcher boxes;
+        boxes.whileOpen = [&](QMessageBox& box) {
+            QWidget* target = w.window.control(control);
+            if (reach == Reach::CodePress) {
+                static_cast<QPushButton*>(target)->click();
+            } else if (reach == Reach::AccessiblePress) {
+                QAccessibleInterface* button = QAccessible::queryAccessibleInterface(target);
+                QVERIFY(button && button->actionInterface());
+                button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QStringLiteral("ж"));
+                QCoreApplication::sendEvent(target, &commit);
+            }
+            // A screen reader's press is a short animation; let it end while the box is open.
+            QTest::qWait(200);
+            QCOMPARE(box.text(), praise);
+            QCOMPARE(boxes.shown.size(), 1);
+        };
+        w.click("Command5");
+        w.type(QStringLiteral("монитор"));
+        w.key(Qt::Key_Return);
+        boxes.whileOpen = nullptr;
+        QCOMPARE(w.text1()->text(), QStringLiteral("монитор"));
+        w.key(Qt::Key_Return); // still puzzle 5, still right
+        w.click("Command9");
+        QCOMPARE(boxes.texts(),
+                 (QStringList{praise, praise, QStringLiteral("Правильных ответов:  2"),
+                              QStringLiteral("Неправильных ответов:  0")}));
+        QVERIFY(!boxes.failedToClose);
     }
 
     // Which keys in the field run the check.
