@@ -1,13 +1,16 @@
 // kbench-x: the X side of bench/run. It watches windows on the X server directly, so its times
 // are taken where the pixels are, not inside the program being measured.
 //
-//   kbench-x startup [--settle MS] PROGRAM [ARG...]
+//   kbench-x startup [--settle MS] [--ask-before-close] PROGRAM [ARG...]
 //       Starts PROGRAM, finds its top-level window (by _NET_WM_PID), grabs the window's pixels
 //       again and again until MS milliseconds after it was mapped (1500 by default), then closes
 //       it as a window manager's close box does and waits for the program to end. Prints one
 //       JSON object: the time from just before exec to the window being viewable, and to the
 //       first grab whose pixels equal the settled window; VmHWM read just before closing, and
 //       the child's ru_maxrss from wait4.
+//
+//       With --ask-before-close, prints {"settled": true, "pid": PID} once the window has
+//       settled and waits for a line on standard input before closing it.
 //
 //   kbench-x verdict [--rounds N] [--window TITLE] [--box TITLE] [--type-right TEXT]
 //                    [--type-wrong TEXT] [--click X,Y]
@@ -392,10 +395,18 @@ void closeWindow(Window w) {
 
 int startup(int argc, char** argv) {
     double settleMs = 1500;
+    bool askBeforeClose = false;
     int i = 0;
-    if (i + 1 < argc && std::strcmp(argv[i], "--settle") == 0) {
-        settleMs = std::atof(argv[i + 1]);
-        i += 2;
+    while (i < argc) {
+        if (i + 1 < argc && std::strcmp(argv[i], "--settle") == 0) {
+            settleMs = std::atof(argv[i + 1]);
+            i += 2;
+        } else if (std::strcmp(argv[i], "--ask-before-close") == 0) {
+            askBeforeClose = true;
+            ++i;
+        } else {
+            break;
+        }
     }
     if (i >= argc) {
         die("startup: no program given");
@@ -443,6 +454,16 @@ int startup(int argc, char** argv) {
         grabFor(grabber, window, mappedAt, settleMs, 1, "the window");
     const double firstFrame = firstSettled(samples);
     const long hwm = vmHwmKb(pid);
+    if (askBeforeClose) {
+        // The caller looks the settled program over (its memory, the Windows way) and answers
+        // with a line when it is done.
+        std::printf("{\"settled\": true, \"pid\": %d}\n", static_cast<int>(pid));
+        std::fflush(stdout);
+        char line[64];
+        if (!std::fgets(line, sizeof line, stdin)) {
+            die("startup: no answer before closing");
+        }
+    }
 
     closeWindow(window);
     int status = 0;
@@ -615,7 +636,7 @@ int verdict(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: kbench-x startup [--settle MS] PROGRAM [ARG...]\n"
+        std::fputs("usage: kbench-x startup [--settle MS] [--ask-before-close] PROGRAM [ARG...]\n"
                    "       kbench-x verdict [--rounds N] [...]\n",
                    stderr);
         return 2;
