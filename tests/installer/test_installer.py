@@ -1,0 +1,419 @@
+#!/usr/bin/python3
+"""Installs, upgrades and removes the Windows installer under Wine, and checks each step as a
+user of Windows would see it: the program in Program Files, the Start-menu shortcut, the entry
+in Programs and Features, the installed program's window, and nothing left after removal.
+
+Usage: test_installer.py --msi kumbry-1.0.0.msi --version 1.0.0 --program kumbry.exe
+                         --icon kumbry.ico --source kumbry.wxs --make-msi make_msi.py
+Runs in a copy of the prefix named by WINEPREFIX (the one the CTest fixture made), with its
+own X server; both are removed at the end, whatever happens.
+"""
+import argparse
+import filecmp
+import os
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+PRODUCT = "Кумбры"
+PUBLISHER = "Kumbry developers"
+INSTALL_DIR = r"C:\Program Files\Kumbry"
+PROGRAM = INSTALL_DIR + r"\kumbry.exe"
+UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+PRODUCTS = r"HKLM\Software\Classes\Installer\Products"
+OWN_KEY = r"HKLM\Software\Kumbry"
+
+passed = failed = 0
+
+
+def report(name, problems):
+    """Counts a check; `problems` is a list of what was wrong, empty when it passed."""
+    global passed, failed
+    if problems:
+        failed += 1
+        print("FAIL " + name)
+        for p in problems:
+            for line in str(p).splitlines():
+                print("    " + line)
+    else:
+        passed += 1
+        print("ok " + name)
+
+
+class Wine:
+    """A prefix of its own, copied from the fixture's, and an X server for it."""
+
+    def __init__(self, work, fixture_prefix):
+        self.work = work
+        self.prefix = os.path.join(work, "prefix")
+        subprocess.run(["cp", "-a", fixture_prefix, self.prefix], check=True)
+        self.drive_c = os.path.join(self.prefix, "drive_c")
+        self.env = dict(os.environ, WINEPREFIX=self.prefix,
+                        # No menu entries or icons on the host for the shortcuts made here.
+                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+                        XDG_DATA_HOME=os.path.join(work, "xdg-data"),
+                        XDG_CONFIG_HOME=os.path.join(work, "xdg-config"))
+        self.env.pop("DISPLAY", None)
+        self.xvfb = None
+
+    def start_x(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
+                                      "-screen", "0", "1024x768x24"],
+                                     pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read], [], [], deadline - time.monotonic())
+            if not ready:
+                break
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
+    def run(self, *args, timeout=120, env=None):
+        return subprocess.run(["wine", *args], env=env or self.env, capture_output=True,
+                              timeout=timeout)
+
+    def settle(self):
+        """Waits for every program of the prefix to end and the registry to be written out."""
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
+
+    def unix(self, windows_path):
+        assert windows_path[:3].upper() == "C:\\", windows_path
+        return os.path.join(self.drive_c, *windows_path[3:].split("\\"))
+
+    def msiexec(self, action, msi, log_name, env=None):
+        """Runs msiexec quietly; returns its status and, when it failed, its log."""
+        log = os.path.join(self.work, log_name)
+        result = self.run("msiexec", action, "Z:" + msi.replace("/", "\\"), "/qn", "/l*v",
+                          "Z:" + log.replace("/", "\\"), env=env)
+        self.settle()
+        text = ""
+        if result.returncode != 0 and os.path.exists(log):
+            with open(log, "rb") as f:
+                data = f.read()
+            text = data.decode("utf-16") if data[:2] == b"\xff\xfe" else data.decode("cp1251")
+        return result.returncode, text
+
+    def registry(self, key):
+        """The values under `key` and its subkeys, as {subkey path: {name: value}}."""
+        out = os.path.join(self.work, "export.reg")
+        if os.path.exists(out):
+            os.remove(out)
+        if self.run("reg", "export", key, "Z:" + out.replace("/", "\\")).returncode != 0:
+            return {}
+        with open(out, "rb") as f:
+            text = f.read().decode("utf-16")
+        keys, current = {}, None
+        for line in text.splitlines():
+            if line.startswith("[") and line.endswith("]"):
+                name = re.sub(r"^HKEY_LOCAL_MACHINE\\", r"HKLM\\", line[1:-1])
+                current = keys.setdefault(name, {})
+            elif current is not None:
+                m = re.match(r'^"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"$', line)
+                if m:
+                    current[m.group(1)] = m.group(2).replace("\\\\", "\\")
+        return keys
+
+    def close(self):
+        try:
+            subprocess.run(["wineserver", "-k"], env=self.env, timeout=30,
+                           stderr=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            pass
+        if self.xvfb:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+
+
+def read_shortcut(path):
+    """The target, working folder, icon location and flags of a .lnk (MS-SHLLINK)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if struct.unpack_from("<I", data, 0)[0] != 0x4C:
+        raise ValueError("not a shell link")
+    flags, = struct.unpack_from("<I", data, 0x14)
+    pos = 0x4C
+    if flags & 0x01:  # HasLinkTargetIDList
+        pos += 2 + struct.unpack_from("<H", data, pos)[0]
+    link = {"advertised": bool(flags & 0x1000), "target": None}  # HasDarwinID
+    if flags & 0x02:  # HasLinkInfo: the target as a local path
+        size, header, info_flags, _, base, _, suffix = struct.unpack_from("<7I", data, pos)
+        if info_flags & 0x01:
+            if header >= 0x24:
+                base_w, suffix_w = struct.unpack_from("<2I", data, pos + 28)
+                target = (utf16z(data, pos + base_w) + utf16z(data, pos + suffix_w))
+            else:
+                target = ansiz(data, pos + base) + ansiz(data, pos + suffix)
+            link["target"] = target
+        pos += size
+    unicode = bool(flags & 0x80)
+    for bit, name in ((0x04, "name"), (0x08, "relative path"), (0x10, "working folder"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count, = struct.unpack_from("<H", data, pos)
+            pos += 2
+            length = count * 2 if unicode else count
+            raw = data[pos:pos + length]
+            # (Wine counts the terminating NUL in, which the format leaves out.)
+            link[name] = raw.decode("utf-16-le" if unicode else "cp1251").rstrip("\0")
+            pos += length
+    return link
+
+
+def utf16z(data, pos):
+    end = pos
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    return data[pos:end].decode("utf-16-le")
+
+
+def ansiz(data, pos):
+    return data[pos:data.index(b"\0", pos)].decode("cp1251")
+
+
+def entries(wine):
+    """The Programs and Features entries of the product: {key: values}."""
+    found = {}
+    for root in (UNINSTALL, UNINSTALL.replace(r"\Software", r"\Software\Wow6432Node")):
+        for key, values in wine.registry(root).items():
+            if values.get("DisplayName") == PRODUCT:
+                found[key] = values
+    return found
+
+
+def shortcuts(wine):
+    """Every Start-menu shortcut named after the product, per machine or per user."""
+    menus = [os.path.join(wine.drive_c, "ProgramData", "Microsoft", "Windows", "Start Menu")]
+    users = os.path.join(wine.drive_c, "users")
+    menus += [os.path.join(users, u, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu")
+              for u in os.listdir(users)]
+    found = []
+    for menu in menus:
+        for folder, _, files in os.walk(menu):
+            found += [os.path.join(folder, f) for f in files if f == PRODUCT + ".lnk"]
+    return found
+
+
+def tree(root):
+    """Every file and folder under `root`, as paths relative to it."""
+    paths = set()
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            paths.add(os.path.relpath(os.path.join(folder, name), root))
+    return paths
+
+
+def packed(guid):
+    """A GUID as Windows Installer writes it in registry key names."""
+    h = str(guid).upper().replace("-", "").strip("{}")
+    return (h[7::-1] + h[11:7:-1] + h[15:11:-1] +
+            "".join(h[i + 1] + h[i] for i in range(16, 32, 2)))
+
+
+def check_install(wine, args, msi):
+    status, log = wine.msiexec("/i", msi, "install.log")
+    report(f"msiexec /i installs {os.path.basename(msi)} silently",
+           [] if status == 0 else [f"msiexec exited with {status}", log])
+    if status != 0:
+        return
+
+    program = wine.unix(PROGRAM)
+    report(r"the program is in C:\Program Files\Kumbry, the same as the one built",
+           [] if os.path.isfile(program) and filecmp.cmp(program, args.program, shallow=False)
+           else [f"{program}: missing or different", sorted(tree(os.path.dirname(program)))
+                 if os.path.isdir(os.path.dirname(program)) else "no folder"])
+
+    problems = []
+    links = shortcuts(wine)
+    if len(links) != 1:
+        problems.append(f"{len(links)} shortcuts named {PRODUCT}.lnk: {links}")
+    for path in links:
+        link = read_shortcut(path)
+        if link["advertised"]:
+            problems.append("an advertised shortcut")
+        if (link["target"] or "").lower() != PROGRAM.lower():
+            problems.append(f"target {link['target']!r}, not {PROGRAM}")
+        if link.get("working folder", "").rstrip("\\").lower() != INSTALL_DIR.lower():
+            problems.append(f"working folder {link.get('working folder')!r}")
+        icon = link.get("icon")
+        if not icon or not os.path.isfile(wine.unix(icon)) or \
+                not filecmp.cmp(wine.unix(icon), args.icon, shallow=False):
+            problems.append(f"icon {icon!r} is not the program's icon")
+    report(f"the Start menu has a plain shortcut {PRODUCT} to the installed program, with its icon",
+           problems)
+
+    problems = []
+    found = entries(wine)
+    if len(found) != 1:
+        problems.append(f"{len(found)} entries named {PRODUCT}: {found}")
+    for key, values in found.items():
+        for name, want in (("DisplayVersion", args.version), ("Publisher", PUBLISHER)):
+            if values.get(name) != want:
+                problems.append(f"{name} is {values.get(name)!r}, not {want!r}")
+        code = key.rsplit("\\", 1)[-1]
+        icon = wine.registry(PRODUCTS + "\\" + packed(code)).get(
+            PRODUCTS + "\\" + packed(code), {}).get("ProductIcon")
+        if not icon or not os.path.isfile(wine.unix(icon)) or \
+                not filecmp.cmp(wine.unix(icon), args.icon, shallow=False):
+            problems.append(f"product icon {icon!r} is not the program's icon")
+    report(f"Programs and Features lists {PRODUCT} {args.version} by {PUBLISHER}, with its icon",
+           problems)
+
+
+def check_program_starts(wine):
+    problems = []
+    program = subprocess.Popen(["wine", PROGRAM], env=wine.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    window = ""
+    deadline = time.monotonic() + 30
+    while not window and time.monotonic() < deadline and program.poll() is None:
+        time.sleep(0.3)
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{PRODUCT}$"],
+                               env=wine.env, capture_output=True, text=True, timeout=10)
+        window = found.stdout.strip()
+    if not window:
+        problems.append(f"no window {PRODUCT} within 30 s" if program.poll() is None
+                        else f"the program ended with {program.returncode} before showing a window")
+    else:
+        # Closed as the close box would: taskkill without /f sends WM_CLOSE.
+        wine.run("taskkill", "/im", "kumbry.exe", timeout=30)
+        try:
+            program.wait(15)
+        except subprocess.TimeoutExpired:
+            problems.append("the program did not end when asked to close")
+    if program.poll() is None:
+        program.kill()
+        program.wait(10)
+    report(f"the installed program starts and shows its window {PRODUCT}", problems)
+
+
+def check_upgrade(wine, args, newer_msi, newer_version):
+    status, log = wine.msiexec("/i", newer_msi, "upgrade.log")
+    problems = [] if status == 0 else [f"msiexec exited with {status}", log]
+    found = entries(wine)
+    versions = sorted(v.get("DisplayVersion") for v in found.values())
+    if versions != [newer_version]:
+        problems.append(f"entries of versions {versions}, not one of {newer_version}")
+    if not os.path.isfile(wine.unix(PROGRAM)):
+        problems.append("the program is gone")
+    if len(shortcuts(wine)) != 1:
+        problems.append(f"shortcuts: {shortcuts(wine)}")
+    report(f"{newer_version} replaces {args.version}: one entry, of the new version, program and "
+           "shortcut in place", problems)
+
+    status, _ = wine.msiexec("/i", args.msi, "downgrade.log")
+    versions = sorted(v.get("DisplayVersion") for v in entries(wine).values())
+    report(f"{args.version} refuses to install over {newer_version}",
+           ([f"msiexec succeeded"] if status == 0 else []) +
+           ([] if versions == [newer_version] else [f"entries of versions {versions}"]))
+
+
+def registry_traces(wine, codes):
+    """Lines of the prefix's registry files that name the product or one of its codes."""
+    names = ["kumbry", "".join(f"\\x{ord(c):x}" for c in PRODUCT)]
+    for code in codes:
+        names += [code.strip("{}").lower(), packed(code).lower()]
+    traces = []
+    for hive in ("system.reg", "user.reg"):
+        with open(os.path.join(wine.prefix, hive), encoding="utf-8", errors="replace") as f:
+            traces += [f"{hive}: {line.strip()}" for line in f
+                       if any(n in line.lower() for n in names)]
+    return traces
+
+
+def check_uninstall(wine, newer_msi, files_before, codes):
+    status, log = wine.msiexec("/x", newer_msi, "uninstall.log")
+    problems = [] if status == 0 else [f"msiexec exited with {status}", log]
+    left = sorted(tree(wine.drive_c) - files_before)
+    # Wine's own bookkeeping of installs: the installer's cache folder and a temporary folder.
+    left = [p for p in left if not re.match(r"(windows[/\\]Installer|users[/\\][^/\\]+[/\\]Temp)$", p)]
+    problems += [f"left behind: {p}" for p in left]
+    problems += [f"registry: {t}" for t in registry_traces(wine, codes)]
+    report("msiexec /x removes it all: program, folder, shortcut, entry, registry values", problems)
+
+
+def check_other_code_page(wine, args):
+    """On a Windows whose ANSI code page is not Cyrillic the names must still read right."""
+    env = dict(wine.env, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    wine.settle()
+    status, log = wine.msiexec("/i", args.msi, "install-c.log", env=env)
+    problems = [] if status == 0 else [f"msiexec exited with {status}", log]
+    names = []
+    for root in (UNINSTALL, UNINSTALL.replace(r"\Software", r"\Software\Wow6432Node")):
+        names += [v["DisplayName"] for v in wine.registry(root).values()
+                  if v.get("Publisher") == PUBLISHER]
+    if names != [PRODUCT]:
+        problems.append(f"names in Programs and Features: {names}")
+    wine.msiexec("/x", args.msi, "uninstall-c.log", env=env)
+    report("in a Western European code page Programs and Features still reads " + PRODUCT, problems)
+
+
+def next_version(version):
+    parts = version.split(".")
+    parts[-1] = str(int(parts[-1]) + 1)
+    return ".".join(parts)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("msi", "version", "program", "icon", "source", "make-msi"):
+        parser.add_argument("--" + option, required=True)
+    args = parser.parse_args()
+    fixture = os.environ.get("WINEPREFIX")
+    if not fixture or not os.path.isdir(fixture):
+        sys.exit("test_installer.py: WINEPREFIX must name the fixture's prefix")
+
+    work = tempfile.mkdtemp(prefix="kumbry-installer-")
+    wine = None
+    try:
+        newer_version = next_version(args.version)
+        newer_msi = os.path.join(work, f"kumbry-{newer_version}.msi")
+        subprocess.run([sys.executable, args.make_msi, "--version", newer_version,
+                        "--program", args.program, "--icon", args.icon, "--output", newer_msi,
+                        args.source], check=True, timeout=120)
+        upgrade_code = re.search(r'UpgradeCode="([^"]+)"', open(args.source).read()).group(1)
+        codes = [upgrade_code] + [str(uuid.uuid5(uuid.UUID(upgrade_code), "kumbry " + v))
+                                  for v in (args.version, newer_version)]
+
+        wine = Wine(work, fixture)
+        wine.start_x()
+        wine.settle()
+        files_before = tree(wine.drive_c)
+        check_install(wine, args, args.msi)
+        check_program_starts(wine)
+        check_upgrade(wine, args, newer_msi, newer_version)
+        check_uninstall(wine, newer_msi, files_before, codes)
+        check_other_code_page(wine, args)
+    except Exception as error:  # a step that could not even run counts as a failure
+        report("the test ran to the end", [repr(error)])
+    finally:
+        if wine:
+            wine.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+    print(f"{passed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # CTest's timeout: clean up first
+    sys.exit(main())
