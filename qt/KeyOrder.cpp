@@ -51,11 +51,29 @@ bool KeyOrder::eventFilter(QObject* target, QEvent* event) {
             keysDelivered = keysReceived;
         }
         return false;
+    case QEvent::Show:
+        if (waiting && target->isWindowType()) {
+            windowShown = true;
+        }
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-        if (event->spontaneous() && target->isWindowType() && keysDelivered < keysReceived &&
-            !waiting) {
+        if (!event->spontaneous() || !target->isWindowType() || waiting) {
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            clickDropped = keysDelivered < keysReceived && waitForKeys();
+            return clickDropped;
+        }
+        if (clickDropped) {
+            // The rest of a click whose press was dropped.
+            clickDropped = event->type() != QEvent::MouseButtonRelease;
+            return true;
+        }
+        // The release of a press already delivered always follows it, so that no button stays
+        // down; if a window opened meanwhile, the click ends after that window was closed.
+        if (keysDelivered < keysReceived) {
             waitForKeys();
         }
         return false;
@@ -64,14 +82,16 @@ bool KeyOrder::eventFilter(QObject* target, QEvent* event) {
     }
 }
 
-void KeyOrder::waitForKeys() {
+bool KeyOrder::waitForKeys() {
     // Input from the window system waits meanwhile; the held keys, and the bus's answers that
     // release them, are no such input.
     QEventLoop loop;
     waiting = &loop;
+    windowShown = false;
     QTimer::singleShot(longestHoldMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     waiting = nullptr;
     // A key still missing is not coming (one kept by an input method, say).
     keysDelivered = keysReceived;
+    return windowShown;
 }

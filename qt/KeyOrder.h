@@ -13,6 +13,11 @@ class QEventLoop;
 // then reach the picture, or a key typed before a click on a button reach that button. So a
 // click waits here until the keys that came before it have been delivered: for no longer than
 // the toolkit itself waits for the bus.
+//
+// A key delivered during that wait can open a window: Enter in the answer field shows a verdict,
+// and the box then runs its own loop, the rest of the click included, inside the wait. A click
+// made before that window opened is not delivered afterwards: its press and release are dropped
+// together, as for a click on a window the box blocks, so that no button is left half pressed.
 class KeyOrder : public QObject, public QAbstractNativeEventFilter {
 public:
     KeyOrder();
@@ -24,11 +29,15 @@ protected:
     bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
-    void waitForKeys();
+    // Returns whether a window was shown while it waited.
+    bool waitForKeys();
 
     // Keys the window system has sent while an accessibility client listened, and how many of
     // them the toolkit has delivered.
     qint64 keysReceived = 0;
     qint64 keysDelivered = 0;
     QEventLoop* waiting = nullptr;
+    bool windowShown = false;
+    // The press of the click under way was dropped; so are the rest of its events.
+    bool clickDropped = false;
 };

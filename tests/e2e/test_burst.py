@@ -5,7 +5,8 @@ ceil(n / 2) boxes and leave the last one open when n is odd. A rebuke empties th
 later answer is the empty one and wrong too; a praise keeps the answer, so it is praised again.
 
 Keys and clicks sent in one burst must also be handled in the order sent: a word typed just
-before a click on a picture belongs to the field, whole (run with --order).
+before a click on a picture belongs to the field, whole; a click made right after the Enter that
+opens a box does nothing, and leaves no button half pressed (run with --order).
 
 Usage: /usr/bin/python3 test_burst.py PATH/TO/kumbry [--order]
 """
@@ -15,7 +16,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 
-from desktop import Desktop, extents, own_session, TestFailure
+from desktop import Atspi, Desktop, extents, focused, own_session, TestFailure
 from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, quiet, results_prompts,
                      use_keyboard, wait_until, xdotool)
 
@@ -111,6 +112,45 @@ def run_order_case(desktop, program, tally, case):
         quiz.close()
 
 
+def run_click_after_enter(desktop, program, tally):
+    """A wrong word, Enter and at once a click on a button, in one burst: the click belongs to a
+    window the verdict box blocked. Once the box is closed, the keyboard is back in the field and
+    no button is left pressed."""
+    name = "a word, Enter and at once a click on a button"
+    quiz = Quiz(desktop, program)
+    try:
+        lines = ["type --delay 0 ы", "key --delay 0 Return",
+                 f"mousemove {centre(quiz.buttons[3])} click 1"]
+        wrong = []
+        for _ in range(ORDER_TRIES):
+            quiz.click(quiz.buttons[5])
+            wait_until("the field focused and empty",
+                       lambda: quiz.field_focused() and quiz.field_text() == "")
+            xdotool(desktop, lines)
+            prompt = quiz.next_box()
+            tally.check(prompt == REBUKE, f"{name}: verdict {prompt!r}")
+            quiz.close_box()
+            quiz.wait_box_gone()
+            try:
+                wait_until("the keyboard back in the field", quiz.field_focused, timeout=2)
+            except TestFailure:
+                pass  # told below
+            # Time for a late press or release to arrive.
+            quiet(0.3)
+            pressed = quiz.buttons[3].get_state_set().contains(Atspi.StateType.PRESSED)
+            if pressed or not quiz.field_focused():
+                actual = focused(quiz.frame)
+                wrong.append(f"button 3 {'pressed' if pressed else 'up'}, focus on "
+                             f"{actual and actual.get_role_name()} {actual and actual.get_name()!r}")
+        tally.check(not wrong, f"{name}: in {len(wrong)} of {ORDER_TRIES} tries {wrong}")
+        seen = quiz.read_results()
+        tally.check(seen == results_prompts(0, ORDER_TRIES),
+                    f"{name}: results {seen}, expected {results_prompts(0, ORDER_TRIES)}")
+    finally:
+        tally.check(quiz.alive(), f"{name}: the program ended: {quiz.stderr()}")
+        quiz.close()
+
+
 def centre(accessible):
     x, y, w, h = extents(accessible)
     return f"{x + w // 2} {y + h // 2}"
@@ -129,6 +169,8 @@ def main():
         if order:
             for case in ORDER_CASES:
                 tally.guard(case[0], run_order_case, desktop, program, tally, case)
+            tally.guard("a click right after Enter", run_click_after_enter, desktop, program,
+                        tally)
         else:
             for case in CASES:
                 tally.guard(case[0], run_case, desktop, program, tally, case)
