@@ -18,3 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Tests run under Wine through CTest.
 find_program(WINE_PROGRAM wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+
+# Every program of the build, the tests included, carries the C++ runtime inside: none needs a
+# DLL of its own beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
