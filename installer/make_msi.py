@@ -54,9 +54,10 @@ def main():
             return os.path.relpath(os.path.abspath(path), work)
 
         partial = os.path.join(work, "kumbry.msi")
+        code = product_code(product.get("UpgradeCode"), args.version)
         subprocess.run(["wixl", "--arch", "x86",
                         "-D", "Version=" + args.version,
-                        "-D", "ProductCode=" + product_code(product.get("UpgradeCode"), args.version),
+                        "-D", "ProductCode=" + code,
                         "-D", "ProgramFile=" + rel(args.program),
                         "-D", "IconFile=" + rel(args.icon),
                         "-o", partial, os.path.abspath(args.source)],

@@ -24,8 +24,6 @@ import uuid
 
 PRODUCT = "Кумбры"
 PUBLISHER = "Kumbry developers"
-INSTALL_DIR = r"C:\Program Files\Kumbry"
-PROGRAM = INSTALL_DIR + r"\kumbry.exe"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PRODUCTS = r"HKLM\Software\Classes\Installer\Products"
 OWN_KEY = r"HKLM\Software\Kumbry"
@@ -62,11 +60,16 @@ class Wine:
                         XDG_CONFIG_HOME=os.path.join(work, "xdg-config"))
         self.env.pop("DISPLAY", None)
         self.xvfb = None
+        # A 32-bit program's Program Files: the only one in a 32-bit prefix, the "(x86)" one in
+        # a 64-bit prefix.
+        x86 = os.path.isdir(os.path.join(self.drive_c, "Program Files (x86)"))
+        self.install_dir = r"C:\Program Files (x86)\Kumbry" if x86 else r"C:\Program Files\Kumbry"
+        self.program = self.install_dir + r"\kumbry.exe"
 
     def start_x(self):
         read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset", "-nolisten", "tcp",
-                                      "-screen", "0", "1024x768x24"],
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset",
+                                      "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
                                      pass_fds=(write,), stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         os.close(write)
@@ -107,11 +110,12 @@ class Wine:
         if result.returncode != 0 and os.path.exists(log):
             with open(log, "rb") as f:
                 data = f.read()
-            text = data.decode("utf-16") if data[:2] == b"\xff\xfe" else data.decode("cp1251")
+            encoding = "utf-16" if data[:2] == b"\xff\xfe" else "cp1251"
+            text = data.decode(encoding, errors="replace")
         return result.returncode, text
 
     def registry(self, key):
-        """The values under `key` and its subkeys, as {subkey path: {name: value}}."""
+        """The string values under `key` and its subkeys: {key path (HKLM\\...): {name: value}}."""
         out = os.path.join(self.work, "export.reg")
         if os.path.exists(out):
             os.remove(out)
@@ -236,8 +240,8 @@ def check_install(wine, args, msi):
     if status != 0:
         return
 
-    program = wine.unix(PROGRAM)
-    report(r"the program is in C:\Program Files\Kumbry, the same as the one built",
+    program = wine.unix(wine.program)
+    report(f"the program is in {wine.install_dir}, the same as the one built",
            [] if os.path.isfile(program) and filecmp.cmp(program, args.program, shallow=False)
            else [f"{program}: missing or different", sorted(tree(os.path.dirname(program)))
                  if os.path.isdir(os.path.dirname(program)) else "no folder"])
@@ -250,9 +254,9 @@ def check_install(wine, args, msi):
         link = read_shortcut(path)
         if link["advertised"]:
             problems.append("an advertised shortcut")
-        if (link["target"] or "").lower() != PROGRAM.lower():
-            problems.append(f"target {link['target']!r}, not {PROGRAM}")
-        if link.get("working folder", "").rstrip("\\").lower() != INSTALL_DIR.lower():
+        if (link["target"] or "").lower() != wine.program.lower():
+            problems.append(f"target {link['target']!r}, not {wine.program}")
+        if link.get("working folder", "").rstrip("\\").lower() != wine.install_dir.lower():
             problems.append(f"working folder {link.get('working folder')!r}")
         icon = link.get("icon")
         if not icon or not os.path.isfile(wine.unix(icon)) or \
@@ -281,7 +285,7 @@ def check_install(wine, args, msi):
 
 def check_program_starts(wine):
     problems = []
-    program = subprocess.Popen(["wine", PROGRAM], env=wine.env, stdout=subprocess.DEVNULL,
+    program = subprocess.Popen(["wine", wine.program], env=wine.env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     window = ""
     deadline = time.monotonic() + 30
@@ -313,7 +317,7 @@ def check_upgrade(wine, args, newer_msi, newer_version):
     versions = sorted(v.get("DisplayVersion") for v in found.values())
     if versions != [newer_version]:
         problems.append(f"entries of versions {versions}, not one of {newer_version}")
-    if not os.path.isfile(wine.unix(PROGRAM)):
+    if not os.path.isfile(wine.unix(wine.program)):
         problems.append("the program is gone")
     if len(shortcuts(wine)) != 1:
         problems.append(f"shortcuts: {shortcuts(wine)}")
@@ -323,7 +327,7 @@ def check_upgrade(wine, args, newer_msi, newer_version):
     status, _ = wine.msiexec("/i", args.msi, "downgrade.log")
     versions = sorted(v.get("DisplayVersion") for v in entries(wine).values())
     report(f"{args.version} refuses to install over {newer_version}",
-           ([f"msiexec succeeded"] if status == 0 else []) +
+           (["msiexec succeeded"] if status == 0 else []) +
            ([] if versions == [newer_version] else [f"entries of versions {versions}"]))
 
 
@@ -345,7 +349,8 @@ def check_uninstall(wine, newer_msi, files_before, codes):
     problems = [] if status == 0 else [f"msiexec exited with {status}", log]
     left = sorted(tree(wine.drive_c) - files_before)
     # Wine's own bookkeeping of installs: the installer's cache folder and a temporary folder.
-    left = [p for p in left if not re.match(r"(windows[/\\]Installer|users[/\\][^/\\]+[/\\]Temp)$", p)]
+    left = [p for p in left
+            if not re.match(r"(windows[/\\]Installer|users[/\\][^/\\]+[/\\]Temp)$", p)]
     problems += [f"left behind: {p}" for p in left]
     problems += [f"registry: {t}" for t in registry_traces(wine, codes)]
     report("msiexec /x removes it all: program, folder, shortcut, entry, registry values", problems)
