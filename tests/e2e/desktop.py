@@ -55,20 +55,47 @@ def wait_for(what, probe, timeout=10.0, interval=0.05, between=None):
 
 
 class Desktop:
+    """Set `failed` when the test failed without an exception: on leaving, what every program
+    started here wrote is printed then, as it is after an exception."""
+
     def __init__(self, width=1024, height=768):
         self.size = (width, height)
         self.procs = []
-        self.launched = []
+        self.logs = []  # (what, path) of the output of each program started here
+        self.failed = False
         self.tmp = tempfile.mkdtemp(prefix="kumbry-e2e-")
 
+    def log_file(self, what):
+        """A new file in the desktop's directory for a program's output, printed on failure."""
+        path = os.path.join(self.tmp, f"{len(self.logs)}-{os.path.basename(what)}.log")
+        self.logs.append((what, path))
+        return open(path, "w")
+
+    def start(self, cmd, env=None, **kwargs):
+        """Starts a program whose output goes to a log of its own; it is ended on leaving."""
+        with self.log_file(cmd[0]) as log:
+            # Output to a file: a pipe nobody reads could fill up and stall the program.
+            proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=log, **kwargs)
+        proc.log_path = self.logs[-1][1]
+        self.procs.append(proc)
+        return proc
+
     def __enter__(self):
+        try:
+            return self._set_up()
+        except BaseException:
+            # Whatever was started before the failure is ended, and what it said is shown.
+            self.__exit__(*sys.exc_info())
+            raise
+
+    def _set_up(self):
         read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             f"{self.size[0]}x{self.size[1]}x24", "-noreset", "-nolisten", "tcp"],
-            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        self.procs.append(xvfb)
+        try:
+            self.start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                        f"{self.size[0]}x{self.size[1]}x24", "-noreset", "-nolisten", "tcp"],
+                       pass_fds=[write_fd])
+        finally:
+            os.close(write_fd)
         with os.fdopen(read_fd) as f:
             number = f.readline().strip()
         if not number:
@@ -82,9 +109,7 @@ class Desktop:
         self.env.pop("QT_SCALE_FACTOR", None)
         # Cyrillic letters on their own keys, as on a Russian keyboard: xdotool types them reliably.
         self.run("setxkbmap", "-layout", "ru")
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(wm)
+        self.start(["openbox", "--sm-disable"], env=self.env)
         wait_for("the window manager", lambda: self.run_ok("wmctrl", "-m"))
         return self
 
@@ -97,12 +122,10 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
-        if exc_type is not None:
-            # What the programs under test said helps to tell why the test failed.
-            for proc in self.launched:
-                err = proc.stderr.read() if proc.stderr else ""
-                print(f"--- {proc.args[0]} exited {proc.returncode}; its stderr:\n{err}",
-                      file=sys.stderr)
+        if exc_type is not None or self.failed:
+            # What the programs said helps to tell why the test failed.
+            for what, path in self.logs:
+                print(f"--- output of {what}:\n{read_text(path)}", file=sys.stderr, flush=True)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def run(self, *cmd):
@@ -112,11 +135,7 @@ class Desktop:
         return subprocess.run(cmd, env=self.env, capture_output=True).returncode == 0
 
     def launch(self, *cmd, env=None):
-        proc = subprocess.Popen(cmd, env=dict(self.env, **(env or {})),
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        self.procs.append(proc)
-        self.launched.append(proc)
-        return proc
+        return self.start(list(cmd), env=dict(self.env, **(env or {})))
 
     # Real input, through the X server.
     def click_at(self, x, y):
@@ -195,6 +214,14 @@ def focused(root):
         if acc.get_state_set().contains(Atspi.StateType.FOCUSED):
             return acc
     return None
+
+
+def read_text(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except OSError as error:
+        return f"({error})"
 
 
 def check(condition, message):

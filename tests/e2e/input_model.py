@@ -175,9 +175,13 @@ KINDS = [
     ("Return", 7), ("KP_Enter", 3), ("ctrl+m", 2), ("Tab", 6), ("shift+Tab", 4),
     ("Escape", 3), ("BackSpace", 5), ("ctrl+a", 4), ("ctrl+v", 4), ("space", 3),
 ]
-# Seconds between a key and a click right after it. While the accessibility bus is on, the toolkit
-# holds each key back until the bus has seen it, for up to a tenth of a second.
-KEY_TO_CLICK = 0.12
+# Seconds between a key and a click right after it: from a person's fastest pace, well inside the
+# tenth of a second for which the toolkit holds each key back while the accessibility bus is on,
+# to an unhurried one.
+KEY_TO_CLICK = (0.03, 0.2)
+# How often the Enter that opens a verdict box is followed at once by a click on the window: the
+# click belongs to the window the box then blocks, and does nothing.
+CLICK_AFTER_ENTER = 0.3
 # xdotool commands of up to six letters: a word typed must not be one of them.
 XDOTOOL_WORDS = {"click", "key", "keyup", "type", "exec", "sleep", "search", "behave"}
 
@@ -193,6 +197,9 @@ class InputGenerator:
         self.model = model
         self.window = window
         self.after_key = False
+        # Where the message box shows, with its frame, once it has been seen: (left, top, right,
+        # bottom). A click there could answer the box instead of reaching the window behind it.
+        self.box_area = None
 
     def point_in_window(self, avoid=None):
         x0, y0, w, h = self.window
@@ -237,6 +244,23 @@ class InputGenerator:
             return f"type --delay 0 {word}", len(word), model.type(word)
         return f"key --delay 0 {kind}", 1, model.key(kind)
 
+    def pause(self):
+        return f"sleep {self.rng.uniform(*KEY_TO_CLICK):.3f}"
+
+    def click_after_enter(self, lines):
+        """Now and then a click right after the Enter that opened a box; returns the events sent."""
+        if self.box_area is None or self.rng.random() >= CLICK_AFTER_ENTER:
+            return 0
+        left, top, right, bottom = self.box_area
+        clear = [name for name, (x, y, w, h) in self.model.rects.items()
+                 if x + w <= left or x >= right or y + h <= top or y >= bottom]
+        if clear and self.rng.random() < 0.5:
+            x, y = self.point_in(self.rng.choice(clear))
+        else:
+            x, y = self.point_in_window(self.box_area)
+        lines += [self.pause(), f"mousemove {x} {y} click 1"]
+        return 1
+
     def batch(self, most):
         """Up to `most` pieces of input, ending early at one that opens a box.
         Returns (xdotool lines, X input events, box opened or None)."""
@@ -247,18 +271,19 @@ class InputGenerator:
             self.model.key("ctrl+a")
             self.model.type(word)
             self.after_key = True
-            return ["key --delay 0 ctrl+a", f"type --delay 0 {word}", "key --delay 0 Return"], \
-                len(word) + 2, self.model.key("Return")
+            lines = ["key --delay 0 ctrl+a", f"type --delay 0 {word}", "key --delay 0 Return"]
+            events = len(word) + 2 + self.click_after_enter(lines)
+            return lines, events, self.model.key("Return")
         for _ in range(most):
             line, count, opened = self.event()
             clicking = line.startswith("mousemove")
             if clicking and self.after_key:
-                # A key and a click microseconds apart can reach the window the other way round
-                # (test_burst.py tells that fault); a person's pace is far slower than this.
-                lines.append(f"sleep {KEY_TO_CLICK}")
+                lines.append(self.pause())
             self.after_key = not clicking
             lines.append(line)
             events += count
             if opened:
+                if opened == VERDICT:
+                    events += self.click_after_enter(lines)
                 return lines, events, opened
         return lines, events, None

@@ -11,7 +11,8 @@ import traceback
 
 from gi.repository import GLib
 
-from desktop import Atspi, TestFailure, extents, find, focused, showing, text_of, wait_for
+from desktop import (Atspi, TestFailure, extents, find, focused, read_text, showing, text_of,
+                     wait_for)
 
 PRAISE = "Вы умны не по годам!"
 REBUKE = "Смени мозги!"
@@ -92,12 +93,7 @@ class Quiz:
 
     def __init__(self, desktop, program):
         self.desktop = desktop
-        self.log_path = os.path.join(desktop.tmp, f"kumbry-{len(desktop.procs)}.log")
-        log = open(self.log_path, "w")
-        # Output to a file: a pipe nobody reads could fill up and stall the program.
-        self.proc = subprocess.Popen([program], env=desktop.env, stdout=log, stderr=log)
-        log.close()
-        desktop.procs.append(self.proc)
+        self.proc = desktop.start([program], env=desktop.env)
 
         def this_app():
             desktop = Atspi.get_desktop(0)
@@ -136,8 +132,7 @@ class Quiz:
             self.proc.wait(timeout=10)
 
     def stderr(self):
-        with open(self.log_path, errors="replace") as f:
-            return f.read()
+        return read_text(self.proc.log_path)
 
     def alive(self):
         return self.proc.poll() is None

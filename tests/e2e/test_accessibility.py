@@ -91,6 +91,7 @@ def main():
             except TestFailure as failure:
                 failed += 1
                 print(f"FAIL: {name}: {failure}")
+        desktop.failed = failed > 0
     print(f"{len(cases) - failed} passed, {failed} failed")
     return 1 if failed else 0
 

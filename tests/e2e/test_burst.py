@@ -174,6 +174,7 @@ def main():
         else:
             for case in CASES:
                 tally.guard(case[0], run_case, desktop, program, tally, case)
+        desktop.failed = tally.failed > 0
     return tally.finish()
 
 

@@ -7,8 +7,8 @@ Usage: /usr/bin/python3 test_play.py PATH/TO/kumbry [SCREENSHOT-DIR]
 import os
 import sys
 
-from desktop import (Desktop, own_session, TestFailure, application, check, extents, find, focused, showing,
-                     text_of, wait_for)
+from desktop import (Desktop, own_session, TestFailure, application, check, extents, find, focused,
+                     read_text, showing, text_of, wait_for)
 
 PRAISE = "Вы умны не по годам!"
 REBUKE = "Смени мозги!"
@@ -117,7 +117,7 @@ def main():
             status = proc.wait(timeout=10)
         except Exception:
             raise TestFailure("the program did not end when its window was closed")
-        check(status == 0, f"exit status {status}; stderr: {proc.stderr.read()}")
+        check(status == 0, f"exit status {status}; output: {read_text(proc.log_path)}")
     print("end-to-end round: passed")
 
 

@@ -69,6 +69,10 @@ class RandomRound:
     def take_verdict(self):
         quiz, model = self.quiz, self.model
         prompt = quiz.next_box()
+        if self.generator.box_area is None:
+            x, y, w, h = extents(quiz.alert)
+            margin = 40  # the box's frame and title bar
+            self.generator.box_area = (x - margin, y - margin, x + w + margin, y + h + margin)
         text = quiz.field_text()  # the box is modal: the field stays as it was answered
         if model.field.text is not None:
             check(text == model.field.text,
@@ -182,6 +186,7 @@ def main():
             tally.check(len(quiz.shown) == quiz.handled,
                         f"{len(quiz.shown) - quiz.handled} boxes shown that the test did not see")
         quiz.close()
+        desktop.failed = tally.failed > 0
     return tally.finish()
 
 
