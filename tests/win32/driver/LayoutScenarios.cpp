@@ -1,0 +1,325 @@
+// The window as it shows: its controls' places, captions and fonts, the focus at start, and the
+// puzzle pictures as drawn on the screen, at the standard DPI and at twice that.
+
+#include "FormDescription.h"
+#include "Picture.h"
+#include "Quiz.h"
+#include "Scenarios.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+UINT screenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return static_cast<UINT>(dpi);
+}
+
+RECT pixelRect(const ControlRow& row, UINT dpi) {
+    const int d = static_cast<int>(dpi);
+    return {twipsToPixels(row.left, d), twipsToPixels(row.top, d),
+            twipsToPixels(row.left + row.width, d), twipsToPixels(row.top + row.height, d)};
+}
+
+bool sameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The places, captions and states of all controls.
+void checkControls(Report& report, Quiz& quiz, UINT dpi) {
+    const int s = static_cast<int>(dpi / 96);
+    const SIZE client = clientSize(quiz.window());
+    report.check(client.cx == 723 * s && client.cy == 508 * s,
+                 "client area " + std::to_string(client.cx) + "×" + std::to_string(client.cy) +
+                     ", expected " + std::to_string(723 * s) + "×" + std::to_string(508 * s));
+    const auto children = childrenOf(quiz.window());
+    report.check(children.size() == form1Description.controls.size(),
+                 "the window has " + std::to_string(children.size()) + " controls, expected " +
+                     std::to_string(form1Description.controls.size()));
+
+    for (const ControlRow& row : form1Description.controls) {
+        HWND control = quiz.control(row.name);
+        if (!control) {
+            continue; // reported when the window was read
+        }
+        const RECT expected = pixelRect(row, dpi);
+        const RECT actual = rectIn(control, quiz.window());
+        const bool shown = IsWindowVisible(control) && IsWindowEnabled(control);
+        report.check(sameRect(expected, actual) && shown,
+                     std::string(row.name) + " at " + describe(actual) +
+                         (sameRect(expected, actual) ? "" : ", expected " + describe(expected)) +
+                         (shown ? "" : ", hidden or disabled"));
+    }
+
+    // A few edges as the user would measure them on the screen, not read from the table, so a
+    // wrong table cannot pass: pixels at 96 DPI, times the scale.
+    struct Edge {
+        const char* control;
+        const char* edge;
+        LONG RECT::*side;
+        LONG pixels;
+    };
+    const Edge edges[] = {
+        {"Label10", "bottom", &RECT::bottom, 505}, {"Label10", "right", &RECT::right, 721},
+        {"Picture7", "right", &RECT::right, 721},  {"Picture8", "right", &RECT::right, 721},
+        {"Picture1", "left", &RECT::left, 48},     {"Picture4", "bottom", &RECT::bottom, 497},
+        {"Text1", "left", &RECT::left, 352},       {"Text1", "bottom", &RECT::bottom, 425},
+        {"Command1", "left", &RECT::left, 296},    {"Command8", "right", &RECT::right, 665},
+        {"Command9", "top", &RECT::top, 456},      {"Label9", "right", &RECT::right, 521},
+    };
+    for (const Edge& edge : edges) {
+        if (HWND control = quiz.control(edge.control)) {
+            const LONG actual = rectIn(control, quiz.window()).*edge.side;
+            report.check(actual == edge.pixels * s, std::string(edge.control) + "'s " + edge.edge +
+                                                        " edge at " + std::to_string(actual) +
+                                                        ", expected " +
+                                                        std::to_string(edge.pixels * s));
+        }
+    }
+    if (HWND text1 = quiz.control("Text1")) {
+        report.check(quiz.field().empty(), "Text1 is empty at start: " + quoted(quiz.field()));
+        report.check((GetWindowLongW(text1, GWL_STYLE) & ES_CENTER) != 0, "Text1 centres its text");
+    }
+}
+
+// The most common colour of an area: the background a caption is drawn on.
+std::uint32_t commonColour(const Pixels& pixels, const RECT& area) {
+    std::map<std::uint32_t, int> counts;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            ++counts[pixels.at(x, y)];
+        }
+    }
+    return std::max_element(counts.begin(), counts.end(),
+                            [](auto& a, auto& b) { return a.second < b.second; })
+        ->first;
+}
+
+// The columns and rows of `area` drawn in anything but its background.
+RECT inkIn(const Pixels& pixels, const RECT& area) {
+    const std::uint32_t background = commonColour(pixels, area);
+    RECT ink{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            if (!closeColours(pixels.at(x, y), background, 40)) {
+                ink.left = std::min<LONG>(ink.left, x);
+                ink.top = std::min<LONG>(ink.top, y);
+                ink.right = std::max<LONG>(ink.right, x + 1);
+                ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+            }
+        }
+    }
+    return ink;
+}
+
+// Every caption fits its control: measured in the classic dialog font at 8 points, and seen
+// on the screen, where the drawn text must be as wide as measured (so the measuring font is
+// the control's) and lie inside the control, not cut off at its edges.
+void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
+    const int s = static_cast<int>(dpi / 96);
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
+                             FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    HGDIOBJ old = SelectObject(screen, font);
+    const Pixels window = captureScreen(clientScreenRect(quiz.window()));
+    for (const ControlRow& row : form1Description.controls) {
+        HWND control = quiz.control(row.name);
+        if (!control || !row.caption) {
+            continue;
+        }
+        const std::wstring caption = reinterpret_cast<const wchar_t*>(row.caption);
+        SIZE extent{};
+        GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        const RECT rect = screenRect(control);
+        const LONG width = rect.right - rect.left, height = rect.bottom - rect.top;
+        // Inside a button's raised frame; a label is text on the form alone.
+        RECT area = rect;
+        if (row.kind == ControlKind::Button) {
+            InflateRect(&area, -3 * s, -3 * s);
+        } else {
+            // Where another control covers the label's edge (Picture8 over Label9's last
+            // column), that control shows, not the label.
+            for (const auto& [name, other] : quiz.controls()) {
+                RECT overlap{};
+                const RECT otherRect = screenRect(other);
+                if (other != control && classOf(other) != L"Static" &&
+                    IntersectRect(&overlap, &area, &otherRect)) {
+                    area.right = std::min(area.right, otherRect.left);
+                }
+            }
+        }
+        const RECT ink = inkIn(window, area);
+        const LONG inkWidth = ink.right - ink.left;
+        const bool drawn = inkWidth > 0;
+        // The glyphs' side bearings make the ink a little narrower or wider than the advance.
+        const bool sameFont = drawn && std::abs(inkWidth - extent.cx) <= 3 * s;
+        const bool inside = drawn && ink.right < area.right && ink.bottom < area.bottom;
+        report.check(extent.cx <= width && extent.cy <= height && sameFont && inside,
+                     std::string(row.name) + " caption " + quoted(caption) + ": " +
+                         std::to_string(extent.cx) + "×" + std::to_string(extent.cy) + " in " +
+                         std::to_string(width) + "×" + std::to_string(height) + ", drawn " +
+                         (drawn ? std::to_string(inkWidth) + " wide" : "nowhere") +
+                         (inside ? "" : ", cut off"));
+    }
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+}
+
+Picture loadPicture(int number, UINT dpi) {
+    const std::string path = std::string(KUMBRY_PICTURES_DIR) + "/" + std::to_string(number) +
+                             (dpi > 96 ? "@2x" : "") + ".jpg";
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    return decodeJpeg(bytes);
+}
+
+std::uint32_t pictureColour(const Picture& picture, int x, int y) {
+    const std::uint8_t* sample = picture.row(y) + static_cast<std::size_t>(x) * picture.channels;
+    if (picture.channels == 1) {
+        return sample[0] * 0x010101u;
+    }
+    return (std::uint32_t{sample[0]} << 16) | (std::uint32_t{sample[1]} << 8) | sample[2];
+}
+
+// Pixels of the visible part of `picture` drawn with its top-left corner at `origin` that the
+// screen does not show within two levels.
+int mismatches(const Pixels& screen, const Picture& picture, POINT origin, const RECT& clip) {
+    int count = 0;
+    for (int y = clip.top; y < clip.bottom; ++y) {
+        for (int x = clip.left; x < clip.right; ++x) {
+            const int px = x - origin.x, py = y - origin.y;
+            if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) {
+                continue;
+            }
+            if (!closeColours(screen.at(x, y), pictureColour(picture, px, py), 2)) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+// Each box shows its picture unscaled from the top-left corner of its inner area, cut off at
+// that area's edges; its frame and the form around it show none of it.
+void checkPictures(Report& report, Quiz& quiz, UINT dpi) {
+    const int s = static_cast<int>(dpi / 96);
+    const RECT client = clientScreenRect(quiz.window());
+    // The form's own background, where no control is.
+    const std::uint32_t formColour =
+        captureScreen(client).at(client.left + 2 * s, client.top + 2 * s);
+    for (const ControlRow& row : form1Description.controls) {
+        HWND box = quiz.control(row.name);
+        if (row.kind != ControlKind::PictureBox || !box) {
+            continue;
+        }
+        const Picture picture = loadPicture(row.picture, dpi);
+        if (!report.check(picture.width == 200 * s && picture.height == 100 * s,
+                          std::string(row.name) + ": the expected picture " +
+                              std::to_string(row.picture) + " decodes at " +
+                              std::to_string(200 * s) + "×" + std::to_string(100 * s))) {
+            continue;
+        }
+        const RECT outer = screenRect(box);
+        const RECT inner = clientScreenRect(box);
+        const RECT shown{inner.left, inner.top,
+                         std::min<LONG>(inner.right, inner.left + picture.width),
+                         std::min<LONG>(inner.bottom, inner.top + picture.height)};
+        const int area = (shown.right - shown.left) * (shown.bottom - shown.top);
+        // Painting may still be on its way to the screen: the pixels get a few seconds.
+        int wrong = 0;
+        waitFor(5, [&] {
+            wrong = mismatches(captureScreen(inner), picture, {inner.left, inner.top}, shown);
+            return wrong == 0;
+        });
+        report.check(wrong == 0, std::string(row.name) + " shows picture " +
+                                     std::to_string(row.picture) + (s > 1 ? "@2x" : "") + " in " +
+                                     describe(shown) + ": " + std::to_string(wrong) + " of " +
+                                     std::to_string(area) + " pixels differ");
+
+        // The frame (between the outer and the inner rectangle) on the top and left sides, where
+        // a picture drawn from the box's outer corner would show its first rows and columns.
+        const Pixels around = captureScreen(outer);
+        int frame = 0, frameLikePicture = 0;
+        for (int y = outer.top; y < outer.bottom; ++y) {
+            for (int x = outer.left; x < outer.right; ++x) {
+                if ((y >= inner.top && x >= inner.left) || y >= inner.bottom || x >= inner.right) {
+                    continue;
+                }
+                ++frame;
+                frameLikePicture += closeColours(
+                    around.at(x, y), pictureColour(picture, x - outer.left, y - outer.top), 2);
+            }
+        }
+        report.check(frameLikePicture * 10 <= frame,
+                     std::string(row.name) +
+                         "'s frame is not the picture: " + std::to_string(frameLikePicture) +
+                         " of " + std::to_string(frame) + " pixels match it");
+
+        // Two pixels right of and below the box are the form's background: the picture is cut
+        // off at the box, not drawn on beyond it.
+        const RECT strips[] = {
+            {outer.right, outer.top, std::min<LONG>(outer.right + 2, client.right), outer.bottom},
+            {outer.left, outer.bottom, outer.right,
+             std::min<LONG>(outer.bottom + 2, client.bottom)},
+        };
+        int beyond = 0, strip = 0;
+        for (const RECT& r : strips) {
+            const Pixels pixels = captureScreen(r);
+            for (std::uint32_t pixel : pixels.data) {
+                ++strip;
+                beyond += pixel != formColour;
+            }
+        }
+        report.check(beyond == 0, std::string(row.name) + ": nothing drawn beyond the box, " +
+                                      std::to_string(beyond) + " of " + std::to_string(strip) +
+                                      " pixels around it differ from the form");
+    }
+}
+
+void layoutAt(Report& report, const std::wstring& path, UINT dpi) {
+    const UINT actual = screenDpi();
+    if (!report.check(actual == dpi, "the screen has " + std::to_string(actual) +
+                                         " DPI, expected " + std::to_string(dpi))) {
+        return;
+    }
+    Quiz quiz(report, path);
+    if (!quiz.window()) {
+        return;
+    }
+    checkControls(report, quiz, dpi);
+    report.check(quiz.focus() == quiz.control("Picture1"),
+                 "the focus at start is on " + quiz.nameOf(quiz.focus()) + ", expected Picture1");
+    report.check(!quiz.openBox(), "no message box at start");
+    checkCaptionsFit(report, quiz, dpi);
+    checkPictures(report, quiz, dpi);
+    screenshot("window");
+
+    // A verdict box at this DPI, for the picture of it.
+    if (quiz.ready() && quiz.select(5) && quiz.type(answers[4], answers[4])) {
+        pressKey(VK_RETURN);
+        if (const std::optional<Box> box = quiz.waitBox()) {
+            waitFor(5, [&] { return GetForegroundWindow() == box->window; });
+            screenshot("box");
+            quiz.closeBox(*box);
+            report.check(box->prompt == praise && box->title == boxTitle,
+                         "a verdict box " + quoted(box->prompt) + " titled " + quoted(box->title));
+        } else {
+            report.fail("no verdict box");
+        }
+    }
+}
+
+} // namespace
+
+void layoutScenario(Report& report, const std::wstring& path) { layoutAt(report, path, 96); }
+
+void hidpiScenario(Report& report, const std::wstring& path) { layoutAt(report, path, 192); }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Report.h"
+
+#include <string>
+
+// Each scenario starts the program at `path` afresh, drives it and reports its checks.
+void layoutScenario(Report& report, const std::wstring& path);
+void hidpiScenario(Report& report, const std::wstring& path);
+void playScenario(Report& report, const std::wstring& path);
+void keyboardScenario(Report& report, const std::wstring& path);
+void modalScenario(Report& report, const std::wstring& path);
+void burstScenario(Report& report, const std::wstring& path);
+void lifetimeScenario(Report& report, const std::wstring& path);

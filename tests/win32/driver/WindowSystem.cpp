@@ -1,0 +1,271 @@
+#include "WindowSystem.h"
+
+#include "Report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+std::wstring classOf(HWND window) {
+    wchar_t name[256] = {};
+    const int length = GetClassNameW(window, name, 256);
+    return {name, static_cast<std::size_t>(length > 0 ? length : 0)};
+}
+
+std::wstring textOf(HWND window) {
+    // Only an entry field keeps its text to itself; any other window's text the window system
+    // holds, and reading it sends the window nothing.
+    if (_wcsicmp(classOf(window).c_str(), L"Edit") != 0) {
+        wchar_t text[1024] = {};
+        const int length = GetWindowTextW(window, text, 1024);
+        return {text, static_cast<std::size_t>(length > 0 ? length : 0)};
+    }
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) {
+        return noAnswer;
+    }
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_ABORTIFHUNG, 5000, &copied)) {
+        return noAnswer;
+    }
+    text.resize(std::min<std::size_t>(copied, length));
+    return text;
+}
+
+RECT screenRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+RECT rectIn(HWND window, HWND parent) {
+    RECT rect = screenRect(window);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+RECT clientScreenRect(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+SIZE clientSize(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+namespace {
+
+struct ChildSearch {
+    HWND parent;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK addChild(HWND child, LPARAM data) {
+    auto* search = reinterpret_cast<ChildSearch*>(data);
+    if (GetParent(child) == search->parent) {
+        search->found.push_back(child);
+    }
+    return TRUE;
+}
+
+struct TopLevelSearch {
+    DWORD process;
+    std::wstring_view className;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK addTopLevel(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<TopLevelSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process && IsWindowVisible(window) &&
+        classOf(window) == search->className) {
+        search->found.push_back(window);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<HWND> childrenOf(HWND parent) {
+    // EnumChildWindows walks all descendants; the form's controls are its direct children.
+    ChildSearch search{parent, {}};
+    EnumChildWindows(parent, addChild, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> topLevelWindows(DWORD process, std::wstring_view className) {
+    TopLevelSearch search{process, className, {}};
+    EnumWindows(addTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+namespace {
+
+GUITHREADINFO threadInfo(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (!thread || !GetGUIThreadInfo(thread, &info)) {
+        return {};
+    }
+    return info;
+}
+
+} // namespace
+
+HWND focusOf(HWND window) { return threadInfo(window).hwndFocus; }
+HWND activeOf(HWND window) { return threadInfo(window).hwndActive; }
+
+std::optional<Box> readBox(HWND window) {
+    if (!IsWindow(window)) {
+        return std::nullopt;
+    }
+    Box box;
+    box.window = window;
+    box.title = textOf(window);
+    box.owner = GetWindow(window, GW_OWNER);
+    for (HWND child : childrenOf(window)) {
+        if (!IsWindowVisible(child)) {
+            continue; // buttons of other box types, hidden
+        }
+        const std::wstring kind = classOf(child);
+        if (_wcsicmp(kind.c_str(), L"Static") == 0) {
+            // The icon is a Static too, without text.
+            if (std::wstring text = textOf(child); !text.empty()) {
+                box.prompt += text;
+            }
+        } else if (_wcsicmp(kind.c_str(), L"Button") == 0) {
+            box.buttons.push_back(textOf(child));
+            if (!box.firstButton) {
+                box.firstButton = child;
+            }
+        }
+    }
+    return box;
+}
+
+INPUT keyEvent(WORD virtualKey, bool up, bool extended) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    return input;
+}
+
+INPUT unicodeEvent(wchar_t character, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wScan = character;
+    input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+    return input;
+}
+
+bool sendInput(std::vector<INPUT> events) {
+    return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT)) ==
+           events.size();
+}
+
+bool pressKey(WORD virtualKey, std::initializer_list<WORD> modifiers, bool extended) {
+    std::vector<INPUT> events;
+    for (WORD modifier : modifiers) {
+        events.push_back(keyEvent(modifier, false));
+    }
+    events.push_back(keyEvent(virtualKey, false, extended));
+    events.push_back(keyEvent(virtualKey, true, extended));
+    for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
+        events.push_back(keyEvent(*modifier, true));
+    }
+    return sendInput(std::move(events));
+}
+
+bool typeText(std::wstring_view text) {
+    std::vector<INPUT> events;
+    for (wchar_t character : text) {
+        events.push_back(unicodeEvent(character, false));
+        events.push_back(unicodeEvent(character, true));
+    }
+    return sendInput(std::move(events));
+}
+
+bool clickWindow(HWND window) {
+    const RECT rect = screenRect(window);
+    if (!SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2)) {
+        return false;
+    }
+    INPUT down{}, up{};
+    down.type = up.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return sendInput({down, up});
+}
+
+Pixels captureScreen(const RECT& rect) {
+    Pixels pixels;
+    pixels.rect = rect;
+    pixels.width = rect.right - rect.left;
+    pixels.height = rect.bottom - rect.top;
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        return pixels;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, rect.left, rect.top,
+               SRCCOPY | CAPTUREBLT);
+        SelectObject(memory, old);
+        const auto* words = static_cast<const std::uint32_t*>(bits);
+        pixels.data.assign(words, words + static_cast<std::size_t>(pixels.width) * pixels.height);
+        for (auto& pixel : pixels.data) {
+            pixel &= 0xFFFFFF;
+        }
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+bool closeColours(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int ca = static_cast<int>((a >> shift) & 0xFF);
+        const int cb = static_cast<int>((b >> shift) & 0xFF);
+        if (std::abs(ca - cb) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string describe(const RECT& rect) {
+    return "(" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ") " +
+           std::to_string(rect.right - rect.left) + "×" + std::to_string(rect.bottom - rect.top);
+}
+
+void screenshot(std::string_view name) {
+    wchar_t wanted[8] = {}, signals[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"KUMBRY_SHOTS", wanted, 8) || std::wstring(wanted) != L"1" ||
+        !GetEnvironmentVariableW(L"KUMBRY_SHOT_SIGNALS", signals, MAX_PATH)) {
+        return;
+    }
+    std::printf("# shot %.*s\n", static_cast<int>(name.size()), name.data());
+    std::fflush(stdout);
+    const std::wstring done = std::wstring(signals) + L"\\" + wide(name) + L".done";
+    waitFor(30, [&] { return GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
