@@ -26,7 +26,6 @@ PRODUCT = "Кумбры"
 PUBLISHER = "Kumbry developers"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PRODUCTS = r"HKLM\Software\Classes\Installer\Products"
-OWN_KEY = r"HKLM\Software\Kumbry"
 
 passed = failed = 0
 
@@ -99,6 +98,13 @@ class Wine:
     def unix(self, windows_path):
         assert windows_path[:3].upper() == "C:\\", windows_path
         return os.path.join(self.drive_c, *windows_path[3:].split("\\"))
+
+    def holds_copy(self, windows_path, original):
+        """Whether the file at `windows_path` (on C:) is a copy of `original`."""
+        if not windows_path or windows_path[:3].upper() != "C:\\":
+            return False
+        path = self.unix(windows_path)
+        return os.path.isfile(path) and filecmp.cmp(path, original, shallow=False)
 
     def msiexec(self, action, msi, log_name, env=None):
         """Runs msiexec quietly; returns its status and, when it failed, its log."""
@@ -240,11 +246,11 @@ def check_install(wine, args, msi):
     if status != 0:
         return
 
-    program = wine.unix(wine.program)
+    folder = wine.unix(wine.install_dir)
     report(f"the program is in {wine.install_dir}, the same as the one built",
-           [] if os.path.isfile(program) and filecmp.cmp(program, args.program, shallow=False)
-           else [f"{program}: missing or different", sorted(tree(os.path.dirname(program)))
-                 if os.path.isdir(os.path.dirname(program)) else "no folder"])
+           [] if wine.holds_copy(wine.program, args.program)
+           else ["missing or different; the folder holds: " +
+                 (", ".join(sorted(tree(folder))) if os.path.isdir(folder) else "no folder")])
 
     problems = []
     links = shortcuts(wine)
@@ -259,8 +265,7 @@ def check_install(wine, args, msi):
         if link.get("working folder", "").rstrip("\\").lower() != wine.install_dir.lower():
             problems.append(f"working folder {link.get('working folder')!r}")
         icon = link.get("icon")
-        if not icon or not os.path.isfile(wine.unix(icon)) or \
-                not filecmp.cmp(wine.unix(icon), args.icon, shallow=False):
+        if not wine.holds_copy(icon, args.icon):
             problems.append(f"icon {icon!r} is not the program's icon")
     report(f"the Start menu has a plain shortcut {PRODUCT} to the installed program, with its icon",
            problems)
@@ -276,8 +281,7 @@ def check_install(wine, args, msi):
         code = key.rsplit("\\", 1)[-1]
         icon = wine.registry(PRODUCTS + "\\" + packed(code)).get(
             PRODUCTS + "\\" + packed(code), {}).get("ProductIcon")
-        if not icon or not os.path.isfile(wine.unix(icon)) or \
-                not filecmp.cmp(wine.unix(icon), args.icon, shallow=False):
+        if not wine.holds_copy(icon, args.icon):
             problems.append(f"product icon {icon!r} is not the program's icon")
     report(f"Programs and Features lists {PRODUCT} {args.version} by {PUBLISHER}, with its icon",
            problems)
