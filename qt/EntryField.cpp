@@ -33,3 +33,8 @@ void EntryField::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     emit focusTaken();
 }
+
+void EntryField::contextMenuEvent(QContextMenuEvent* event) {
+    emit contextMenuWanted();
+    QLineEdit::contextMenuEvent(event);
+}

@@ -21,8 +21,11 @@ signals:
     void keyPressed(std::int16_t keyAscii);
     // Emitted when the field takes the keyboard focus.
     void focusTaken();
+    // Emitted just before the field's context menu is built.
+    void contextMenuWanted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 };

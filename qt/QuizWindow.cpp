@@ -4,6 +4,7 @@
 #include "FormBuilder.h"
 #include "FormDescription.h"
 #include "QtUpperCase.h"
+#include "Startup.h"
 #include "Text.h"
 
 #include <QEvent>
@@ -62,6 +63,9 @@ QuizWindow::QuizWindow()
         text1, &EntryField::focusTaken, this,
         [this] { QTimer::singleShot(0, this, [this] { messages.prepare(); }); },
         Qt::SingleShotConnection);
+
+    // The toolkit's Russian texts are loaded when the field's context menu first needs them.
+    connect(text1, &EntryField::contextMenuWanted, this, [] { installToolkitTexts(); });
 
     // The window opens with the focus on the first stop of the tab order.
     controls.value(QStringLiteral("Picture1"))->setFocus();

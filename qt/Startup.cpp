@@ -4,6 +4,7 @@
 #include "QuizStyle.h"
 #include "QuizWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -100,6 +101,11 @@ void configureApplication() {
 void setWindowIcon() { QApplication::setWindowIcon(windowIcon()); }
 
 void installToolkitTexts() {
+    static bool installed = false;
+    if (installed) {
+        return;
+    }
+    installed = true;
     auto* toolkitTexts = new QTranslator(qApp);
     if (toolkitTexts->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
@@ -121,10 +127,14 @@ int runQuiz(const char* programPath) {
     KeyOrder keyOrder;
     QuizWindow window;
     // The window itself shows no toolkit text, and the window manager takes an icon at any
-    // time, so both wait until the window is on screen.
+    // time, so both wait until the window is on screen. The toolkit's texts are read by a
+    // screen reader (the names of actions) and shown in the field's context menu: they are
+    // loaded here when a screen reader listens, else when the menu is first asked for.
     QObject::connect(&window, &QuizWindow::settledOnScreen, [] {
         setWindowIcon();
-        installToolkitTexts();
+        if (QAccessible::isActive()) {
+            installToolkitTexts();
+        }
     });
     window.show();
     return QApplication::exec();

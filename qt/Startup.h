@@ -7,8 +7,8 @@ void configureApplication();
 // The icon of every window of the program.
 void setWindowIcon();
 
-// The toolkit's own texts (the field's context menu, dialog buttons) in Russian, whatever the
-// user's locale.
+// The toolkit's own texts (the field's context menu, the names of actions a screen reader
+// reads) in Russian, whatever the user's locale. Installs them once; later calls do nothing.
 void installToolkitTexts();
 
 // Starts the toolkit, opens the quiz window and runs until it is closed. The program takes no

@@ -5,6 +5,7 @@
 #include "Startup.h"
 
 #include <QAccessible>
+#include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -76,7 +77,6 @@ private slots:
     void initTestCase() {
         configureApplication();
         setWindowIcon();
-        installToolkitTexts();
     }
 
     // Every control where the form puts it, in pixels, and of the right kind.
@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w["Picture8"]);
     }
 
-    // Each box shows its picture unscaled, from its inner top-left corner, clipped to the inside.
+    // Each box shows its picture unscaled, from its inner top-left corner, clipped to the inside:
+    // the frame around it stays as a frame of its style draws it.
     void pictures_data() {
         QTest::addColumn<int>("number");
         for (int n = 1; n <= 8; ++n) {
@@ -212,6 +213,7 @@ private slots:
     void pictures() {
         QFETCH(int, number);
         OpenWindow w;
+        w.text1()->setFocus(); // the focus would show on the frame
         auto* box = static_cast<QFrame*>(w.window.control(QStringLiteral("Picture%1").arg(number)));
         const QImage picture = decodedPicture(number, 1);
         QCOMPARE(picture.size(), QSize(200, 100));
@@ -221,7 +223,7 @@ private slots:
         const QRect visible(QPoint(0, 0), inner.size().boundedTo(picture.size()));
         QCOMPARE(shown.copy(visible.translated(inner.topLeft())),
                  picture.convertToFormat(QImage::Format_RGB32).copy(visible));
-        QVERIFY(box->focusPolicy() & Qt::ClickFocus);
+        QCOMPARE(frameRing(*box, inner), plainFrameRing(*box));
     }
 
     // A round as the user plays it: select, type in lower case, Enter, then the results.
@@ -416,10 +418,15 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w["Picture1"]);
     }
 
-    // The field's own context menu speaks Russian.
+    // The field's own context menu speaks Russian, although nothing loaded the toolkit's texts
+    // before it was asked for.
     void toolkitTextsInRussian() {
         OpenWindow w;
-        std::unique_ptr<QMenu> menu(w.text1()->createStandardContextMenu());
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                  w.text1()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(w.text1(), &request);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        std::unique_ptr<QMenu> menu(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
         QStringList texts;
         for (QAction* action : menu->actions()) {
             texts << action->text().remove(u'&');
