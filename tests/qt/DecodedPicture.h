@@ -4,7 +4,10 @@
 #include "PictureImage.h"
 
 #include <QFile>
+#include <QFrame>
 #include <QImage>
+#include <QPainter>
+#include <QPalette>
 #include <QString>
 
 // Puzzle picture `number` of the committed files at `scale` (1, or 2 for the sharp one), decoded
@@ -19,4 +22,37 @@ inline QImage decodedPicture(int number, int scale) {
         {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}));
     image.setDevicePixelRatio(scale);
     return image;
+}
+
+// Gives a picture box's frame colours that no picture has (its light edges are white by
+// default, as white as the pictures' margins), so that a picture drawn over the frame shows.
+inline void colourFrame(QWidget& box) {
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Light, QColor(0xff, 0x00, 0xff));
+    palette.setColor(QPalette::Midlight, QColor(0x00, 0xff, 0xff));
+    palette.setColor(QPalette::Mid, QColor(0x80, 0x00, 0x80));
+    palette.setColor(QPalette::Dark, QColor(0x00, 0x80, 0x80));
+    palette.setColor(QPalette::Shadow, QColor(0x80, 0x80, 0x00));
+    box.setPalette(palette);
+}
+
+// The frame a widget draws around its inside, as an image at the screen's density: the widget
+// grabbed with its inside blanked out.
+inline QImage frameRing(QWidget& widget, const QRect& inside) {
+    QImage ring = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&ring);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(inside, Qt::transparent);
+    return ring;
+}
+
+// The ring a plain frame of a picture box's style, size and colours draws: what the box must draw
+// around its picture while it has no focus.
+inline QImage plainFrameRing(const QFrame& box) {
+    QFrame frame(box.parentWidget());
+    frame.setFrameStyle(box.frameStyle());
+    frame.setLineWidth(box.lineWidth());
+    frame.setPalette(box.palette());
+    frame.setGeometry(box.geometry());
+    return frameRing(frame, box.contentsRect());
 }

@@ -6,7 +6,8 @@
 #include <QTest>
 
 // On a screen at twice the density (run with QT_SCALE_FACTOR=2) the layout keeps its logical
-// size and the picture boxes show the sharp 2x renderings, not the 1x pictures blown up.
+// size and the picture boxes show the sharp 2x renderings, not the 1x pictures blown up, clipped
+// inside their frames.
 class TestHiDpi : public QObject {
     Q_OBJECT
 
@@ -30,6 +31,7 @@ private slots:
         QCOMPARE(window.size(), QSize(723, 508));
         QCOMPARE(window.devicePixelRatio(), 2.0);
 
+        window.control(QStringLiteral("Text1"))->setFocus(); // the focus would show on the frame
         auto* box = static_cast<QFrame*>(window.control(QStringLiteral("Picture%1").arg(number)));
         const QImage sharp = decodedPicture(number, 2);
         QCOMPARE(sharp.size(), QSize(400, 200));
@@ -39,6 +41,8 @@ private slots:
         const QRect visible(QPoint(0, 0), (inner.size() * 2).boundedTo(sharp.size()));
         QCOMPARE(shown.copy(visible.translated(inner.topLeft() * 2)),
                  sharp.convertToFormat(QImage::Format_RGB32).copy(visible));
+        colourFrame(*box);
+        QCOMPARE(frameRing(*box, inner), plainFrameRing(*box));
     }
 };
 

@@ -223,6 +223,7 @@ private slots:
         const QRect visible(QPoint(0, 0), inner.size().boundedTo(picture.size()));
         QCOMPARE(shown.copy(visible.translated(inner.topLeft())),
                  picture.convertToFormat(QImage::Format_RGB32).copy(visible));
+        colourFrame(*box);
         QCOMPARE(frameRing(*box, inner), plainFrameRing(*box));
     }
 
