@@ -357,17 +357,21 @@ void burstScenario(Report& report, const std::wstring& path) {
         int puzzle;
         std::wstring_view typed;
         bool correct;
+        int presses;
     };
     const Burst bursts[] = {
-        {"after the right word", 7, answers[6], true},
-        {"after a wrong word", 3, L"ы", false}, // the field is emptied: every later try is wrong
+        {"after the right word", 7, answers[6], true, presses},
+        // The field is emptied: every later try is wrong.
+        {"after a wrong word", 3, L"ы", false, presses},
+        // The last box stays open for the driver.
+        {"after the right word, an odd number", 2, answers[1], true, presses - 1},
     };
     for (const Burst& burst : bursts) {
         if (!quiz.select(burst.puzzle) || !quiz.type(burst.typed, burst.typed)) {
             continue;
         }
         std::vector<INPUT> events;
-        for (int i = 0; i < presses; ++i) {
+        for (int i = 0; i < burst.presses; ++i) {
             events.push_back(keyEvent(VK_RETURN, false));
             events.push_back(keyEvent(VK_RETURN, true));
         }
@@ -375,9 +379,9 @@ void burstScenario(Report& report, const std::wstring& path) {
         // Boxes left open once the keys are used up are closed by the driver.
         int closedByDriver = 0;
         bool otherVerdict = false;
-        while (const std::optional<Box> box = quiz.waitBox(1.5)) {
+        while (const std::optional<Box> box = quiz.settledBox(1.0)) {
             otherVerdict = otherVerdict || box->prompt != (burst.correct ? praise : rebuke);
-            if (!quiz.closeBox(*box) || ++closedByDriver > presses) {
+            if (!quiz.closeBox(*box) || ++closedByDriver > burst.presses) {
                 break;
             }
         }
@@ -403,11 +407,11 @@ void burstScenario(Report& report, const std::wstring& path) {
         }
         const long long verdicts = burst.correct ? correct - before.correct : wrong - before.wrong;
         const long long others = burst.correct ? wrong - before.wrong : correct - before.correct;
-        report.check(!otherVerdict && others == 0 && 2 * verdicts - closedByDriver == presses,
-                     std::to_string(presses) + " presses of Enter in one go " + burst.what + ": " +
-                         std::to_string(verdicts) + " verdicts, " + std::to_string(closedByDriver) +
-                         " boxes left for the driver, " + std::to_string(others) +
-                         " verdicts of the other kind");
+        report.check(!otherVerdict && others == 0 && 2 * verdicts - closedByDriver == burst.presses,
+                     std::to_string(burst.presses) + " presses of Enter in one go " + burst.what +
+                         ": " + std::to_string(verdicts) + " verdicts, " +
+                         std::to_string(closedByDriver) + " boxes left for the driver, " +
+                         std::to_string(others) + " verdicts of the other kind");
         tally.correct = correct;
         tally.wrong = wrong;
     }

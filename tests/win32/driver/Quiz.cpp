@@ -139,13 +139,34 @@ bool Quiz::type(std::wstring_view text, std::wstring_view expected) {
 
 std::optional<Box> Quiz::openBox() const {
     for (HWND window : topLevelWindows(process.id(), L"#32770")) {
-        return readBox(window);
+        std::optional<Box> box = readBox(window);
+        // A box closed while it was read has lost its texts on the way.
+        if (box && IsWindow(window) && IsWindowVisible(window)) {
+            return box;
+        }
     }
     return std::nullopt;
 }
 
 std::optional<Box> Quiz::waitBox(double seconds) const {
     return waitFor(seconds, [&] { return openBox(); });
+}
+
+std::optional<Box> Quiz::settledBox(double seconds) const {
+    using Clock = std::chrono::steady_clock;
+    const auto quiet = std::chrono::duration<double>(seconds);
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    std::optional<Box> box = openBox();
+    auto since = Clock::now();
+    while (Clock::now() - since < quiet && Clock::now() < deadline) {
+        Sleep(20);
+        std::optional<Box> now = openBox();
+        if ((now ? now->window : nullptr) != (box ? box->window : nullptr)) {
+            box = std::move(now);
+            since = Clock::now();
+        }
+    }
+    return box && IsWindow(box->window) ? box : std::nullopt;
 }
 
 bool Quiz::closeBox(const Box& box, Close how) {
@@ -157,6 +178,7 @@ bool Quiz::closeBox(const Box& box, Close how) {
         });
         if (!focused) {
             report.fail("the box " + quoted(box.prompt) + " does not take the keyboard");
+            return false;
         }
     }
     switch (how) {
