@@ -12,8 +12,15 @@ endif()
 set(stale)
 foreach(name kumbry.ico kumbry-16.png kumbry-32.png kumbry-48.png kumbry-64.png kumbry-128.png
         kumbry-256.png)
+    # The .ico holds uncompressed bitmaps, written by make-icon itself: byte for byte. A PNG's
+    # bytes depend on the compression library's version: pixel for pixel.
+    if(name MATCHES "\\.png$")
+        set(compare ${SAME_PIXELS})
+    else()
+        set(compare ${CMAKE_COMMAND} -E compare_files)
+    endif()
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E compare_files ${ICON_DIR}/${name} ${OUT_DIR}/${name}
+        COMMAND ${compare} ${ICON_DIR}/${name} ${OUT_DIR}/${name}
         RESULT_VARIABLE differs)
     if(NOT differs EQUAL 0)
         list(APPEND stale ${name})
