@@ -114,7 +114,19 @@ LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+        // The system itself tells screen readers that the box's client area took the focus
+        // (EVENT_OBJECT_FOCUS), as it does for every window; raising it here would say it twice.
         redrawFrame();
+        return 0;
+    case WM_GETOBJECT:
+        return onGetObject(wParam, lParam);
+    case WM_DESTROY:
+        // No screen reader reaches the box from now on.
+        destroyed = true;
+        if (accessible) {
+            accessible->disconnect();
+            accessible.Reset();
+        }
         return 0;
     case WM_GETDLGCODE:
         // The arrow keys do nothing here, rather than moving the focus on.
@@ -122,6 +134,22 @@ LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+LRESULT PictureBox::onGetObject(WPARAM wParam, LPARAM lParam) {
+    // Only the client area is the box's own; the system answers for the rest (the frame's
+    // window object, and its own queries). The object's number comes in the low 32 bits.
+    if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT || destroyed) {
+        return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
+    }
+    if (!accessible) {
+        accessible.Attach(PictureBoxAccessible::create(window));
+    }
+    if (!accessible) {
+        // Without the accessibility libraries the system's plain object is the answer.
+        return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
+    }
+    return accessible->answer(wParam);
 }
 
 int PictureBox::frameWidth() const { return 2 * std::max(1, scaleToDpi(1, dpi)); }

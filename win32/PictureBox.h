@@ -2,12 +2,16 @@
 
 #include "Gdi.h"
 #include "Picture.h"
+#include "PictureBoxAccessible.h"
 
 #include <windows.h>
 
+#include <wrl/client.h>
+
 // A framed box that shows one puzzle picture unscaled from its inner top-left corner, clipped to
 // the inner area. It takes the focus (by Tab and by click) and shows it on its frame, so the
-// picture stays whole; it does nothing else with it.
+// picture stays whole; it does nothing else with it. Screen readers hear of it as a picture
+// named by its window text ("Ребус N").
 //
 // The frame is the box's non-client area, so the client area is exactly the inner area. At
 // 96 DPI the picture is drawn pixel for pixel; on denser screens the box shows the picture drawn
@@ -33,6 +37,7 @@ private:
     void onPaint();
     void onNcPaint();
     LRESULT onNcCalcSize(WPARAM wParam, LPARAM lParam);
+    LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
     void redrawFrame();
     void changeDpi(UINT newDpi);
     int frameWidth() const;
@@ -46,4 +51,7 @@ private:
     Picture source;
     int sourceRatio = 0;
     BitmapHandle bitmap;
+    // What screen readers are told of the box, made when the first one asks.
+    Microsoft::WRL::ComPtr<PictureBoxAccessible> accessible;
+    bool destroyed = false;
 };

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "Accessibility.h"
 #include "QuizWindow.h"
 
 #include <commctrl.h>
@@ -25,5 +26,8 @@ int runQuiz(HINSTANCE instance, int showCommand) {
             DispatchMessageW(&message);
         }
     }
+    // The window and its picture boxes are gone, and with them every object a screen reader
+    // could still ask.
+    endAccessibility();
     return static_cast<int>(message.wParam);
 }

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <oleacc.h>
+#include <psapi.h>
 #include <wrl/client.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,6 +229,26 @@ public:
 private:
     PROCESS_INFORMATION info{};
 };
+
+// Whether process `process` has loaded a DLL of that file name; nullopt if its modules cannot
+// be read.
+std::optional<bool> hasLoaded(HANDLE process, std::wstring_view fileName) {
+    std::vector<HMODULE> modules(256);
+    DWORD needed = 0;
+    if (!EnumProcessModules(process, modules.data(),
+                            static_cast<DWORD>(modules.size() * sizeof(HMODULE)), &needed)) {
+        return std::nullopt;
+    }
+    modules.resize(std::min<std::size_t>(modules.size(), needed / sizeof(HMODULE)));
+    for (HMODULE module : modules) {
+        wchar_t name[MAX_PATH] = L"";
+        if (GetModuleBaseNameW(process, module, name, MAX_PATH) &&
+            _wcsicmp(name, std::wstring(fileName).c_str()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The window class of each kind of control, to find the control a row describes.
 const wchar_t* classFor(ControlKind kind) {
@@ -471,6 +493,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: kumbry-accessibility accessibility PATH-TO-KUMBRY.EXE\n");
         return 2;
     }
+    // Places in real pixels, as the program (aware of the DPI) gives them, at any DPI.
+    SetProcessDPIAware();
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         Program program(argv[2]);
@@ -486,6 +510,14 @@ int wmain(int argc, wchar_t** argv) {
         if (!check(main != nullptr, "its window shows")) {
             return 1;
         }
+
+        // The picture boxes load the accessibility library when a screen reader first asks for
+        // one, not at start-up.
+        const std::optional<bool> loaded = hasLoaded(program.handle(), L"oleacc.dll");
+        check(loaded == false, std::string("before any screen reader asks, the program has ") +
+                                   (!loaded   ? "modules that cannot be read"
+                                    : *loaded ? "loaded oleacc.dll"
+                                              : "not loaded oleacc.dll"));
 
         // The window object names the window by its caption. Wine's answers nothing; there
         // the client area's object, which takes its name from the caption too, is read.
