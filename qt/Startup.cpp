@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QResource>
 #include <QStringList>
 #include <QTranslator>
 
@@ -75,14 +75,17 @@ void startupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 // The sizes a window manager draws a window's icon at (twice that on dense screens). Every
 // size is sent to the X server with each window, so the large ones stay with the menu entry.
+// The pixels lie in the program's image as the toolkit holds them (made from the PNGs at build
+// time), so nothing is decoded.
 QIcon windowIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64}) {
-        // Read as PNG and nothing else: left to guess, the toolkit would load every image
-        // plugin it has to ask whether it reads PNG better.
-        QImageReader reader(QStringLiteral(":/icon/kumbry-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+        const QResource pixels(QStringLiteral(":/icon/kumbry-%1.argb").arg(size));
+        if (pixels.isValid() && pixels.size() == qint64(size) * size * 4 &&
+            pixels.compressionAlgorithm() == QResource::NoCompression) {
+            icon.addPixmap(QPixmap::fromImage(
+                QImage(pixels.data(), size, size, size * 4, QImage::Format_ARGB32_Premultiplied)));
+        }
     }
     return icon;
 }

@@ -145,7 +145,16 @@ private slots:
             controls += !child->isWindow(); // the message box is a child window, not a control
         }
         QCOMPARE(controls, 28);
-        QVERIFY(!w.window.windowIcon().isNull());
+        // The window icon, at each size a window manager asks for, is the committed drawing.
+        for (int size : {16, 32, 48, 64}) {
+            const QImage drawn(QStringLiteral(ICON_DIR "/kumbry-%1.png").arg(size));
+            QCOMPARE(w.window.windowIcon().availableSizes().contains(QSize(size, size)), true);
+            QCOMPARE(w.window.windowIcon()
+                         .pixmap(QSize(size, size), 1.0)
+                         .toImage()
+                         .convertToFormat(QImage::Format_ARGB32),
+                     drawn.convertToFormat(QImage::Format_ARGB32));
+        }
         // Where Label9 reaches into Picture8, the picture box covers it.
         QCOMPARE(w.window.childAt(520, 200), w["Picture8"]);
         QCOMPARE(w.window.childAt(510, 200), w["Label9"]);
