@@ -91,6 +91,8 @@ void MessageBox::show(const QString& prompt) {
     });
 }
 
+bool MessageBox::isOpen() const { return box && box->isVisible(); }
+
 void MessageBox::bringBoxForward() {
     box->raise();
     box->activateWindow();

@@ -26,8 +26,9 @@ public:
     void show(const QString& prompt);
     // Builds the box ahead of its first use.
     void prepare();
-    // Whether a message is being shown: from show() until the box is closed.
-    bool isOpen() const { return bool(closed); }
+    // Whether the box is open. (Once it is closed, the call of show() that opened it returns
+    // as soon as the event that closed it has been handled.)
+    bool isOpen() const;
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override;
