@@ -5,6 +5,9 @@
 //
 //   baseline-win32.exe             the one-text window
 //   baseline-win32.exe --controls  the program's 28 controls instead, with empty picture boxes
+//   baseline-win32.exe --controls --drawn-labels
+//                                  the same, but the 12 labels are drawn by the window itself
+//                                  instead of being STATIC windows of their own
 //   baseline-win32.exe --box       Enter shows a MessageBoxW titled "tamlo", as a verdict does
 //   baseline-win32.exe --kept-box  Enter shows a box window made once at start-up and hidden
 //                                  again by its OK button, instead of a new MessageBoxW each time
@@ -27,6 +30,7 @@ constexpr wchar_t boxText[] = L"Правильно! Это слово - МОНИ
 
 enum class Mode { OneText, Controls, Box, KeptBox };
 Mode mode = Mode::OneText;
+bool drawnLabels = false;
 HFONT font = nullptr;
 HWND keptBox = nullptr;
 bool keptBoxOpen = false;
@@ -125,7 +129,10 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         if (mode == Mode::Controls) {
             int id = 100;
             for (const Control& c : controls) {
-                addChild(window, c, id++);
+                if (!(drawnLabels && c.style == label)) {
+                    addChild(window, c, id);
+                }
+                ++id;
             }
         } else {
             addChild(window, controls[3], 100);
@@ -140,6 +147,23 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             showVerdict(window);
         }
         return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        if (drawnLabels) {
+            SelectObject(dc, font);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+            for (const Control& c : controls) {
+                if (c.style == label) {
+                    RECT r{c.left, c.top, c.left + c.width, c.top + c.height};
+                    DrawTextW(dc, c.text, -1, &r, DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+                }
+            }
+        }
+        EndPaint(window, &paint);
+        return 0;
+    }
     case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
@@ -153,6 +177,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand) {
     if (std::wcsstr(commandLine, L"--controls")) {
         mode = Mode::Controls;
+        drawnLabels = std::wcsstr(commandLine, L"--drawn-labels") != nullptr;
     } else if (std::wcsstr(commandLine, L"--kept-box")) {
         mode = Mode::KeptBox;
     } else if (std::wcsstr(commandLine, L"--box")) {
