@@ -285,6 +285,32 @@ void checkPictures(Report& report, Quiz& quiz, UINT dpi) {
     }
 }
 
+// Label9's last column lies under Picture8's frame: there the box shows, as all along its edge.
+void checkBoxCoversLabel(Report& report, Quiz& quiz) {
+    HWND label = quiz.control("Label9"), box = quiz.control("Picture8");
+    if (!label || !box) {
+        return;
+    }
+    const RECT labelRect = screenRect(label), boxRect = screenRect(box);
+    RECT overlap{};
+    if (!report.check(IntersectRect(&overlap, &labelRect, &boxRect) != 0,
+                      "Label9 reaches into Picture8")) {
+        return;
+    }
+    // The same columns of the frame above the label, where nothing covers the box.
+    const int reference = (boxRect.top + labelRect.top) / 2;
+    const Pixels pixels = captureScreen(boxRect);
+    int differ = 0, count = 0;
+    for (int y = overlap.top; y < overlap.bottom; ++y) {
+        for (int x = overlap.left; x < overlap.right; ++x) {
+            ++count;
+            differ += pixels.at(x, y) != pixels.at(x, reference);
+        }
+    }
+    report.check(differ == 0, "Picture8 covers Label9's last column: " + std::to_string(differ) +
+                                  " of " + std::to_string(count) + " pixels differ from its frame");
+}
+
 void layoutAt(Report& report, const std::wstring& path, UINT dpi) {
     const UINT actual = screenDpi();
     if (!report.check(actual == dpi, "the screen has " + std::to_string(actual) +
@@ -301,10 +327,12 @@ void layoutAt(Report& report, const std::wstring& path, UINT dpi) {
     report.check(!quiz.openBox(), "no message box at start");
     checkCaptionsFit(report, quiz, dpi);
     checkPictures(report, quiz, dpi);
+    checkBoxCoversLabel(report, quiz);
     screenshot("window");
 
     // A verdict box at this DPI, for the picture of it.
     if (quiz.ready() && quiz.select(5) && quiz.type(answers[4], answers[4])) {
+        screenshot("answer");
         pressKey(VK_RETURN);
         if (const std::optional<Box> box = quiz.waitBox()) {
             waitFor(5, [&] { return GetForegroundWindow() == box->window; });
