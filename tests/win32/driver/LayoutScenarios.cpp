@@ -337,9 +337,7 @@ void layoutAt(Report& report, const std::wstring& path, UINT dpi) {
         if (const std::optional<Box> box = quiz.waitBox()) {
             waitFor(5, [&] { return GetForegroundWindow() == box->window; });
             screenshot("box");
-            quiz.closeBox(*box);
-            report.check(box->prompt == praise && box->title == boxTitle,
-                         "a verdict box " + quoted(box->prompt) + " titled " + quoted(box->title));
+            quiz.expectBox(praise, "a verdict box at " + std::to_string(dpi) + " DPI");
         } else {
             report.fail("no verdict box");
         }

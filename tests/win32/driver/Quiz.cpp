@@ -220,6 +220,11 @@ bool Quiz::expectBox(std::wstring_view prompt, std::string_view what, Close how)
     if (box->owner != main) {
         wrong += " not owned by the window";
     }
+    // The box may still be on its way to the screen.
+    if (const wchar_t* icon = waitFor(2, [&] { return shownIcon(box->icon); });
+        icon != IDI_WARNING) {
+        wrong += " with the icon «" + iconName(icon) + "»";
+    }
     const bool closed = closeBox(*box, how);
     if (!closed) {
         wrong += " does not close with " + std::string(::nameOf(how));

@@ -2,6 +2,7 @@
 
 #include "Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -135,7 +136,10 @@ std::optional<Box> readBox(HWND window) {
             continue; // buttons of other box types, hidden
         }
         const std::wstring kind = classOf(child);
-        if (_wcsicmp(kind.c_str(), L"Static") == 0) {
+        if (_wcsicmp(kind.c_str(), L"Static") == 0 &&
+            (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+            box.icon = child;
+        } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
             // The icon is a Static too, without text.
             if (std::wstring text = textOf(child); !text.empty()) {
                 box.prompt += text;
@@ -148,6 +152,92 @@ std::optional<Box> readBox(HWND window) {
         }
     }
     return box;
+}
+
+namespace {
+
+const wchar_t* const standardIcons[] = {IDI_WARNING, IDI_ERROR, IDI_INFORMATION, IDI_QUESTION};
+
+// The icon as the system draws it at `size` on `background`, read back as pixels.
+std::vector<std::uint32_t> drawnIcon(const wchar_t* icon, SIZE size, std::uint32_t background) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<std::uint32_t> pixels;
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        const RECT all{0, 0, size.cx, size.cy};
+        HBRUSH brush = CreateSolidBrush(
+            RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+        FillRect(memory, &all, brush);
+        DeleteObject(brush);
+        DrawIconEx(memory, 0, 0, LoadIconW(nullptr, icon), size.cx, size.cy, 0, nullptr, DI_NORMAL);
+        GdiFlush();
+        const auto* words = static_cast<const std::uint32_t*>(bits);
+        pixels.assign(words, words + static_cast<std::size_t>(size.cx) * size.cy);
+        for (auto& pixel : pixels) {
+            pixel &= 0xFFFFFF;
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+} // namespace
+
+const wchar_t* shownIcon(HWND iconControl) {
+    if (!iconControl) {
+        return nullptr;
+    }
+    const Pixels shown = captureScreen(clientScreenRect(iconControl));
+    // Not drawn yet, or no icon at all: nothing but the background.
+    if (shown.data.empty() ||
+        std::all_of(shown.data.begin(), shown.data.end(),
+                    [&](std::uint32_t pixel) { return pixel == shown.data[0]; })) {
+        return nullptr;
+    }
+    const wchar_t* best = nullptr;
+    int bestDiffer = shown.width * shown.height + 1;
+    for (const wchar_t* icon : standardIcons) {
+        const auto drawn = drawnIcon(icon, {shown.width, shown.height}, shown.data[0]);
+        int differ = 0;
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            differ += !closeColours(drawn[i], shown.data[i], 8);
+        }
+        if (differ < bestDiffer) {
+            best = icon;
+            bestDiffer = differ;
+        }
+    }
+    // Anything else is no standard icon, or not yet in place on the screen.
+    return bestDiffer * 20 <= shown.width * shown.height ? best : nullptr;
+}
+
+std::string iconName(const wchar_t* icon) {
+    if (icon == IDI_WARNING) {
+        return "warning";
+    }
+    if (icon == IDI_ERROR) {
+        return "error";
+    }
+    if (icon == IDI_INFORMATION) {
+        return "information";
+    }
+    if (icon == IDI_QUESTION) {
+        return "question";
+    }
+    return "none";
 }
 
 INPUT keyEvent(WORD virtualKey, bool up, bool extended) {

@@ -56,9 +56,16 @@ struct Box {
     std::wstring prompt;
     std::vector<std::wstring> buttons; // the visible buttons' texts
     HWND firstButton = nullptr;
+    HWND icon = nullptr; // the Static that shows the box's icon
     HWND owner = nullptr;
 };
 std::optional<Box> readBox(HWND window);
+// Which of the system's standard icons (IDI_WARNING, IDI_ERROR, IDI_INFORMATION, IDI_QUESTION)
+// the icon control shows on the screen: the one it looks most like, drawn the same size on the
+// same background, all but a few pixels. Null for anything else (also while the box is still
+// on its way to the screen).
+const wchar_t* shownIcon(HWND iconControl);
+std::string iconName(const wchar_t* icon);
 
 // Input, as the keyboard and the mouse would give it.
 INPUT keyEvent(WORD virtualKey, bool up, bool extended = false);
