@@ -38,6 +38,10 @@ void checkControls(Report& report, Quiz& quiz, UINT dpi) {
     report.check(client.cx == 723 * s && client.cy == 508 * s,
                  "client area " + std::to_string(client.cx) + "×" + std::to_string(client.cy) +
                      ", expected " + std::to_string(723 * s) + "×" + std::to_string(508 * s));
+    // Nothing is laid out again when the size would change, so the size cannot change.
+    const LONG style = GetWindowLongW(quiz.window(), GWL_STYLE);
+    report.check((style & (WS_THICKFRAME | WS_MAXIMIZEBOX)) == 0 && (style & WS_CAPTION),
+                 "the window has a caption and a fixed size: no sizing frame, no maximise box");
     const auto children = childrenOf(quiz.window());
     report.check(children.size() == form1Description.controls.size(),
                  "the window has " + std::to_string(children.size()) + " controls, expected " +

@@ -276,9 +276,9 @@ void modalScenario(Report& report, const std::wstring& path) {
             settle();
             report.check(quiz.closeBox(*box), "the box closes with Enter after the clicks");
             tally.count(true);
-            report.check(quiz.waitFocus(quiz.control("Text1")) && quiz.field() == answers[4],
-                         "after the box the field has the focus again and still holds " +
-                             word(quiz.field()));
+            const bool back = quiz.waitFocus(quiz.control("Text1")) && quiz.field() == answers[4];
+            report.check(back, "after the box the field has the focus again and still holds " +
+                                   word(quiz.field()));
             quiz.expectNoBox("the clicks made while the box was open did nothing later");
         } else {
             report.fail("no verdict box for the right answer");

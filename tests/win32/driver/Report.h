@@ -16,8 +16,6 @@ public:
     // Prints "N passed, M failed"; the process's exit status.
     int finish();
 
-    int failures() const { return failed; }
-
 private:
     int passed = 0;
     int failed = 0;
