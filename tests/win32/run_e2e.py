@@ -40,6 +40,25 @@ def start_xvfb(width, height):
     return xvfb, f":{number}"
 
 
+# Files of a prefix that Wine only ever reads: the system's programs, libraries and fonts.
+READ_ONLY = (".dll", ".exe", ".drv", ".sys", ".ocx", ".cpl", ".acm", ".ax", ".tlb", ".ds",
+             ".fon", ".ttf", ".nls", ".com", ".vxd", ".msstyles", ".mui")
+
+
+def copy_prefix(source, target):
+    """Copies a prefix (some 600 MB, nearly all of it system DLLs): its read-only files as hard
+    links where the file system allows, everything Wine may write as real copies."""
+    def link_or_copy(src, dst):
+        if src.lower().endswith(READ_ONLY):
+            try:
+                os.link(src, dst)
+                return dst
+            except OSError:
+                pass
+        return shutil.copy2(src, dst)
+    shutil.copytree(source, target, symlinks=True, copy_function=link_or_copy)
+
+
 def wait_for_wm(display, timeout=10):
     deadline = time.monotonic() + timeout
     while subprocess.run(["wmctrl", "-m"], env=dict(os.environ, DISPLAY=display),
@@ -102,6 +121,8 @@ def run_driver(args, env, signal_dir):
 
 
 def main():
+    # Stopped from outside (a time limit), it still cleans up.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--driver", required=True)
@@ -132,7 +153,7 @@ def main():
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for_wm(display)
         # A copy of the prepared prefix: its own wineserver, nothing shared with other tests.
-        run(["cp", "-a", args.prefix, prefix], os.environ)
+        copy_prefix(args.prefix, prefix)
         env = dict(os.environ, WINEPREFIX=prefix, DISPLAY=display,
                    KUMBRY_SHOT_SIGNALS=windows_path(signal_dir),
                    KUMBRY_SHOTS="1" if args.shots else "0")
