@@ -8,7 +8,7 @@
 
 namespace {
 
-// The toolkit gives up on the accessibility bus after 100 ms and delivers what it held.
+// The toolkit gives up on the accessibility bus after 100 ms for a key and delivers it.
 constexpr int longestHoldMs = 150;
 
 // X11 events as the toolkit's X connection passes them on: the low seven bits of the first
@@ -45,6 +45,8 @@ bool KeyOrder::eventFilter(QObject* target, QEvent* event) {
             ++keysDelivered;
             if (waiting && keysDelivered >= keysReceived) {
                 waiting->quit();
+            } else if (patience) {
+                patience->start(longestHoldMs); // more are coming
             }
         } else if (event->spontaneous() && target->isWidgetType()) {
             // A key delivered straight from the window system: nothing is being held back.
@@ -86,11 +88,16 @@ bool KeyOrder::waitForKeys() {
     // Input from the window system waits meanwhile; the held keys, and the bus's answers that
     // release them, are no such input.
     QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(longestHoldMs);
     waiting = &loop;
+    patience = &timer;
     windowShown = false;
-    QTimer::singleShot(longestHoldMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     waiting = nullptr;
+    patience = nullptr;
     // A key still missing is not coming (one kept by an input method, say).
     keysDelivered = keysReceived;
     return windowShown;
