@@ -68,6 +68,28 @@ BitmapHandle makePictureBitmap(const Picture& picture, int width, int height) {
     auto* out = static_cast<std::uint8_t*>(bits);
     const int channels = picture.channels;
 
+    // Blue, green, red and an unused byte; grey repeated three times.
+    auto store = [channels](std::uint8_t* pixel, const auto& value, auto sample) {
+        const std::uint8_t red = sample(value[0]);
+        pixel[0] = channels == 3 ? sample(value[2]) : red;
+        pixel[1] = channels == 3 ? sample(value[1]) : red;
+        pixel[2] = red;
+        pixel[3] = 0;
+    };
+
+    if (width == picture.width && height == picture.height) {
+        // The picture's own size: copied as it is.
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* source = picture.row(y);
+            std::uint8_t* pixel = out + static_cast<std::size_t>(y) * width * 4;
+            for (int x = 0; x < width; ++x, pixel += 4, source += channels) {
+                store(pixel, source, [](std::uint8_t v) { return v; });
+            }
+        }
+        GdiFlush();
+        return bitmap;
+    }
+
     // Rows first: each source row resampled to the output width, in floating point.
     const std::vector<Taps> across = axisTaps(picture.width, width);
     std::vector<float> rows(static_cast<std::size_t>(picture.height) * width * channels);
@@ -86,8 +108,7 @@ BitmapHandle makePictureBitmap(const Picture& picture, int width, int height) {
         }
     }
 
-    // Then columns, into the bitmap: blue, green, red and an unused byte; grey repeated three
-    // times.
+    // Then columns, into the bitmap.
     const std::vector<Taps> down = axisTaps(picture.height, height);
     const std::size_t rowLength = static_cast<std::size_t>(width) * channels;
     for (int y = 0; y < height; ++y) {
@@ -101,16 +122,9 @@ BitmapHandle makePictureBitmap(const Picture& picture, int width, int height) {
                                 rows[(t.first + k) * rowLength + std::size_t(x) * channels + c];
                 }
             }
-            auto sample = [](float v) {
+            store(pixel, value, [](float v) {
                 return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-            };
-            const std::uint8_t red = sample(value[0]);
-            const std::uint8_t green = channels == 3 ? sample(value[1]) : red;
-            const std::uint8_t blue = channels == 3 ? sample(value[2]) : red;
-            pixel[0] = blue;
-            pixel[1] = green;
-            pixel[2] = red;
-            pixel[3] = 0;
+            });
         }
     }
     GdiFlush();

@@ -235,12 +235,10 @@ void PictureBox::changeDpi(UINT newDpi) {
     }
     const bool firstTime = dpi == 0;
     dpi = newDpi;
-    const int ratio = pictureRatio(dpi);
-    if (ratio != sourceRatio) {
-        source = loadPicture(instance, picture, ratio);
-        sourceRatio = ratio;
-    }
-    bitmap = makePictureBitmap(source, MulDiv(pictureWidth, static_cast<int>(dpi), standardDpi),
+    // The decoded picture is needed only to make the bitmap; a change of DPI decodes it again
+    // rather than keeping it for the whole run.
+    bitmap = makePictureBitmap(loadPicture(instance, picture, pictureRatio(dpi)),
+                               MulDiv(pictureWidth, static_cast<int>(dpi), standardDpi),
                                MulDiv(pictureHeight, static_cast<int>(dpi), standardDpi));
     if (!firstTime) {
         // The frame's width changes with the DPI.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Gdi.h"
-#include "Picture.h"
 #include "PictureBoxAccessible.h"
 
 #include <windows.h>
@@ -46,10 +45,7 @@ private:
     HINSTANCE instance;
     int picture;
     UINT dpi;
-    // The decoded picture the bitmap is made from (the double-size one above 96 DPI), and the
-    // bitmap at the size this DPI shows it.
-    Picture source;
-    int sourceRatio = 0;
+    // The picture at the size this DPI shows it, made from the double-size one above 96 DPI.
     BitmapHandle bitmap;
     // What screen readers are told of the box, made when the first one asks.
     Microsoft::WRL::ComPtr<PictureBoxAccessible> accessible;
