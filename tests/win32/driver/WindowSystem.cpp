@@ -285,6 +285,9 @@ bool typeText(std::wstring_view text) {
 }
 
 bool clickWindow(HWND window) {
+    if (!IsWindow(window)) {
+        return false; // a control that was not found: no click anywhere else instead
+    }
     const RECT rect = screenRect(window);
     if (!SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2)) {
         return false;
