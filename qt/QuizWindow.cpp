@@ -1,5 +1,6 @@
 #include "QuizWindow.h"
 
+#include "ClickRoutes.h"
 #include "EntryField.h"
 #include "FormBuilder.h"
 #include "FormDescription.h"
@@ -10,26 +11,6 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTimer>
-
-#include <array>
-
-namespace {
-
-// Which button's Click calls which procedure. Nothing else of a button is handled.
-struct ClickRoute {
-    const char* button;
-    void (Form1::*procedure)();
-};
-
-constexpr std::array clickRoutes = {
-    ClickRoute{"Command1", &Form1::Command1_Click}, ClickRoute{"Command2", &Form1::Command2_Click},
-    ClickRoute{"Command3", &Form1::Command3_Click}, ClickRoute{"Command4", &Form1::Command4_Click},
-    ClickRoute{"Command5", &Form1::Command5_Click}, ClickRoute{"Command6", &Form1::Command6_Click},
-    ClickRoute{"Command7", &Form1::Command7_Click}, ClickRoute{"Command8", &Form1::Command8_Click},
-    ClickRoute{"Command9", &Form1::Command9_Click},
-};
-
-} // namespace
 
 QuizWindow::QuizWindow()
     : controls(buildForm(*this, form1Description)),

@@ -1,5 +1,6 @@
 #include "QuizWindow.h"
 
+#include "ClickRoutes.h"
 #include "Dpi.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
@@ -22,19 +23,6 @@ constexpr DWORD windowExStyle = 0;
 constexpr int clientLeftTwips = 60;
 constexpr int clientTopTwips = 345;
 
-// Which button's Click calls which procedure. Nothing else of a button is handled.
-struct ClickRoute {
-    const char* button;
-    void (Form1::*procedure)();
-};
-
-constexpr std::array clickRoutes = {
-    ClickRoute{"Command1", &Form1::Command1_Click}, ClickRoute{"Command2", &Form1::Command2_Click},
-    ClickRoute{"Command3", &Form1::Command3_Click}, ClickRoute{"Command4", &Form1::Command4_Click},
-    ClickRoute{"Command5", &Form1::Command5_Click}, ClickRoute{"Command6", &Form1::Command6_Click},
-    ClickRoute{"Command7", &Form1::Command7_Click}, ClickRoute{"Command8", &Form1::Command8_Click},
-    ClickRoute{"Command9", &Form1::Command9_Click},
-};
 
 // The window's rectangle for the form's client area at `dpi`, placed where the form puts it,
 // moved just enough that the frame stays on the primary screen's work area.
