@@ -8,7 +8,6 @@
 #include "Win32UpperCase.h"
 #include "resource.h"
 
-#include <array>
 #include <string>
 
 namespace {
