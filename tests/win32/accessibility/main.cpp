@@ -4,9 +4,14 @@
 //
 // Usage: kumbry-accessibility SCENARIO PATH\TO\kumbry.exe (the scenario is "accessibility"; the
 // argument is there so that the end-to-end runner can start this program as it starts its
-// driver). Prints "ok ..." or "FAIL ..." per check and exits non-zero if any failed.
+// driver). Prints "ok ..." or "FAIL ..." per check, then "N passed, M failed", and exits
+// non-zero if any failed.
 
-#include "FormDescription.h"
+#include "Main.h"
+#include "Controls.h"
+#include "Program.h"
+#include "Report.h"
+#include "WindowSystem.h"
 
 #include <windows.h>
 
@@ -15,10 +20,7 @@
 #include <wrl/client.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <io.h>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,72 +30,23 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-int passed = 0, failed = 0;
-
-std::string utf8(std::wstring_view text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size,
-                        nullptr, nullptr);
-    return result;
-}
-
-std::wstring wide(const char16_t* text) {
-    return text ? std::wstring(reinterpret_cast<const wchar_t*>(text)) : std::wstring();
-}
-
-std::string quoted(std::wstring_view text) { return "«" + utf8(text) + "»"; }
-
 std::string hex(HRESULT result) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(result));
     return text;
 }
 
-bool check(bool ok, const std::string& what) {
-    std::printf("%s %s\n", ok ? "ok" : "FAIL", what.c_str());
-    std::fflush(stdout);
-    ++(ok ? passed : failed);
-    return ok;
-}
-
-void note(const std::string& what) {
-    std::printf("# %s\n", what.c_str());
-    std::fflush(stdout);
-}
-
-// Handles messages (WinEvent callbacks among them) while waiting, bounded, for `probe`.
-template <class Probe> bool waitFor(double seconds, Probe probe) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
+// Waits, bounded, for `probe` as waitFor does, handling this thread's messages on the way: the
+// WinEvent hook's callbacks come as messages.
+template <class Probe> bool waitHandlingMessages(double seconds, Probe probe) {
+    return waitFor(seconds, [&] {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        if (probe()) {
-            return true;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    }
-}
-
-std::wstring classOf(HWND window) {
-    wchar_t name[256] = L"";
-    GetClassNameW(window, name, 256);
-    return name;
-}
-
-std::wstring textOf(HWND window) {
-    wchar_t text[512] = L"";
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        1000, &copied);
-    return text;
+        return static_cast<bool>(probe());
+    });
 }
 
 // The role names a failure message uses.
@@ -180,13 +133,6 @@ std::string describe(const Reading& reading) {
     return roleName(reading.role) + " " + (reading.hasName ? quoted(reading.name) : "(no name)");
 }
 
-RECT clientOnScreen(HWND window) {
-    RECT rect{};
-    GetClientRect(window, &rect);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
 bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -195,40 +141,6 @@ std::string show(const RECT& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
-
-// The program, started for the test and ended with it.
-class Program {
-public:
-    explicit Program(const std::wstring& path) {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        std::wstring commandLine = L"\"" + path + L"\"";
-        if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                           nullptr, &startup, &info)) {
-            CloseHandle(info.hThread);
-        } else {
-            info = {};
-        }
-    }
-    ~Program() {
-        if (info.hProcess) {
-            if (WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(info.hProcess, 1);
-                WaitForSingleObject(info.hProcess, 5000);
-            }
-            CloseHandle(info.hProcess);
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool started() const { return info.hProcess != nullptr; }
-    DWORD id() const { return info.dwProcessId; }
-    HANDLE handle() const { return info.hProcess; }
-
-private:
-    PROCESS_INFORMATION info{};
-};
 
 // Whether process `process` has loaded a DLL of that file name; nullopt if its modules cannot
 // be read.
@@ -250,21 +162,6 @@ std::optional<bool> hasLoaded(HANDLE process, std::wstring_view fileName) {
     return false;
 }
 
-// The window class of each kind of control, to find the control a row describes.
-const wchar_t* classFor(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::PictureBox:
-        return L"KumbryPictureBox";
-    case ControlKind::EntryField:
-        return L"Edit";
-    case ControlKind::Label:
-        return L"Static";
-    case ControlKind::Button:
-        return L"Button";
-    }
-    return L"";
-}
-
 // What a screen reader must hear of each kind of control: the role, and the name (none
 // expected of the entry field, which names itself by what it holds).
 long roleFor(ControlKind kind) {
@@ -279,33 +176,6 @@ long roleFor(ControlKind kind) {
         return ROLE_SYSTEM_PUSHBUTTON;
     }
     return -1;
-}
-
-std::wstring nameFor(const ControlRow& row) {
-    return wide(row.kind == ControlKind::PictureBox ? row.accessibleName : row.caption);
-}
-
-struct FoundControl {
-    const ControlRow* row;
-    HWND window;
-};
-
-std::vector<FoundControl> findControls(HWND main) {
-    std::vector<HWND> children;
-    for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        children.push_back(child);
-    }
-    std::vector<FoundControl> found;
-    for (const ControlRow& row : form1Description.controls) {
-        for (HWND child : children) {
-            if (_wcsicmp(classOf(child).c_str(), classFor(row.kind)) == 0 &&
-                (row.kind == ControlKind::EntryField || textOf(child) == nameFor(row))) {
-                found.push_back({&row, child});
-                break;
-            }
-        }
-    }
-    return found;
 }
 
 // The role the system's own object gives a window's client area, made in this process: what
@@ -323,7 +193,7 @@ long systemRole(HWND window) {
 // kind; a picture box also focusable, placed on its client area, and telling its window. The
 // standard controls are the system's own: where the system's object gives a class no role of
 // its own (Wine's gives buttons and labels "client"), only the name is checked.
-void checkControls(const std::vector<FoundControl>& controls) {
+void checkControls(Report& report, const std::vector<FoundControl>& controls) {
     std::vector<std::wstring> roleless;
     for (const FoundControl& control : controls) {
         const ControlRow& row = *control.row;
@@ -335,50 +205,51 @@ void checkControls(const std::vector<FoundControl>& controls) {
         if (!roleKnown &&
             std::find(roleless.begin(), roleless.end(), className) == roleless.end()) {
             roleless.push_back(className);
-            note("this system's own object gives the class " + utf8(className) +
-                 " no role of its own: only the names of those controls are checked");
+            report.note("this system's own object gives the class " + utf8(className) +
+                        " no role of its own: only the names of those controls are checked");
         }
         const long role = roleFor(row.kind);
         const bool roleRight = !roleKnown || reading.role == role;
         const bool nameRight = row.kind == ControlKind::EntryField ||
-                               (reading.hasName && reading.name == nameFor(row));
+                               (reading.hasName && reading.name == textFor(row));
         std::string expected = roleKnown ? roleName(role) : "any role,";
         if (row.kind != ControlKind::EntryField) {
-            expected += " " + quoted(nameFor(row));
+            expected += " " + quoted(textFor(row));
         }
-        check(roleRight && nameRight,
-              std::string(row.name) + " reads as " + expected +
-                  (roleRight && nameRight ? "" : ": it reads as " + describe(reading)));
+        report.check(roleRight && nameRight,
+                     std::string(row.name) + " reads as " + expected +
+                         (roleRight && nameRight ? "" : ": it reads as " + describe(reading)));
         if (row.kind == ControlKind::EntryField) {
-            note(std::string(row.name) + " is named " +
-                 (reading.hasName ? quoted(reading.name) : "nothing"));
+            report.note(std::string(row.name) + " is named " +
+                        (reading.hasName ? quoted(reading.name) : "nothing"));
         }
         if (row.kind != ControlKind::PictureBox) {
             continue;
         }
-        const RECT client = clientOnScreen(control.window);
+        const RECT client = clientScreenRect(control.window);
         HWND told = nullptr;
         WindowFromAccessibleObject(object.Get(), &told);
-        check((reading.state & STATE_SYSTEM_FOCUSABLE) && reading.place == client &&
-                  told == control.window,
-              std::string(row.name) + " is focusable, at its client area " + show(client) +
-                  " and tells its window (state " + hex(reading.state) + ", at " +
-                  show(reading.place) + (told == control.window ? "" : ", another window") + ")");
+        report.check((reading.state & STATE_SYSTEM_FOCUSABLE) && reading.place == client &&
+                         told == control.window,
+                     std::string(row.name) + " is focusable, at its client area " + show(client) +
+                         " and tells its window (state " + hex(reading.state) + ", at " +
+                         show(reading.place) + (told == control.window ? "" : ", another window") +
+                         ")");
     }
 }
 
 // A screen reader reading what lies under the mouse: the object at the middle of a picture
 // box, found from the desktop down by hit tests, is the picture.
-void checkFromPoint(HWND box, const std::wstring& name) {
-    const RECT client = clientOnScreen(box);
+void checkFromPoint(Report& report, HWND box, const std::wstring& name) {
+    const RECT client = clientScreenRect(box);
     const POINT middle{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
     ComPtr<IAccessible> object;
     VARIANT child{};
     const HRESULT found = AccessibleObjectFromPoint(middle, object.GetAddressOf(), &child);
     const Reading reading = SUCCEEDED(found) && object ? read(object.Get(), child) : Reading{};
-    check(reading.role == ROLE_SYSTEM_GRAPHIC && reading.name == name,
-          "the object under the mouse at the middle of " + quoted(name) + " reads as " +
-              describe(reading) + (SUCCEEDED(found) ? "" : " (" + hex(found) + ")"));
+    report.check(reading.role == ROLE_SYSTEM_GRAPHIC && reading.name == name,
+                 "the object under the mouse at the middle of " + quoted(name) + " reads as " +
+                     describe(reading) + (SUCCEEDED(found) ? "" : " (" + hex(found) + ")"));
     VariantClear(&child);
 }
 
@@ -395,44 +266,28 @@ void CALLBACK onFocusEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG 
     focusEvents.push_back({window, object, child});
 }
 
-HWND focusOf(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof(info);
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
-void pressTab() {
-    INPUT keys[2]{};
-    for (INPUT& key : keys) {
-        key.type = INPUT_KEYBOARD;
-        key.ki.wVk = VK_TAB;
-    }
-    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, keys, sizeof(INPUT));
-}
-
 // Tab onto a picture box: the focus event a screen reader hooks names the box, and the object
 // it gets from that event reads "Ребус N", graphic, focused.
-void checkFocusEvent(const Program& program, HWND main, HWND box, const std::wstring& name) {
+void checkFocusEvent(Report& report, const Program& program, HWND main, HWND box,
+                     const std::wstring& name) {
     HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr,
                                          onFocusEvent, program.id(), 0, WINEVENT_OUTOFCONTEXT);
-    if (!check(hook != nullptr, "a focus event hook on the program")) {
+    if (!report.check(hook != nullptr, "a focus event hook on the program")) {
         return;
     }
     SetForegroundWindow(main);
-    waitFor(5, [&] { return GetForegroundWindow() == main; });
+    waitHandlingMessages(5, [&] { return GetForegroundWindow() == main; });
     // Tab goes round every stop of the form: as many presses as there are controls reach the
     // box. Only the events of the last move are kept.
     bool focused = focusOf(main) == box;
     for (std::size_t i = 0; !focused && i < form1Description.controls.size(); ++i) {
         const HWND before = focusOf(main);
         focusEvents.clear();
-        pressTab();
-        waitFor(2, [&] { return focusOf(main) != before; });
+        pressKey(VK_TAB);
+        waitHandlingMessages(2, [&] { return focusOf(main) != before; });
         focused = focusOf(main) == box;
     }
-    if (!check(focused, "Tab brings the keyboard to " + quoted(name))) {
+    if (!report.check(focused, "Tab brings the keyboard to " + quoted(name))) {
         UnhookWinEvent(hook);
         return;
     }
@@ -444,23 +299,24 @@ void checkFocusEvent(const Program& program, HWND main, HWND box, const std::wst
         }
         return count;
     };
-    waitFor(2, [&] { return forBox() > 0; });
+    waitHandlingMessages(2, [&] { return forBox() > 0; });
     // Whatever else may come, a moment more for a second event of the same move.
-    waitFor(0.5, [] { return false; });
+    waitHandlingMessages(0.5, [] { return false; });
     const int count = forBox();
-    check(count == 1, "the move to " + quoted(name) +
-                          " raises one focus event for its client area (" + std::to_string(count) +
-                          " of " + std::to_string(focusEvents.size()) + " focus events)");
+    report.check(count == 1, "the move to " + quoted(name) +
+                                 " raises one focus event for its client area (" +
+                                 std::to_string(count) + " of " +
+                                 std::to_string(focusEvents.size()) + " focus events)");
     if (count > 0) {
         ComPtr<IAccessible> object;
         VARIANT child{};
         AccessibleObjectFromEvent(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                                   object.GetAddressOf(), &child);
         const Reading reading = object ? read(object.Get(), child) : Reading{};
-        check(reading.role == ROLE_SYSTEM_GRAPHIC && reading.name == name &&
-                  (reading.state & STATE_SYSTEM_FOCUSED),
-              "the object of that event reads " + describe(reading) +
-                  ((reading.state & STATE_SYSTEM_FOCUSED) ? ", focused" : ", not focused"));
+        report.check(reading.role == ROLE_SYSTEM_GRAPHIC && reading.name == name &&
+                         (reading.state & STATE_SYSTEM_FOCUSED),
+                     "the object of that event reads " + describe(reading) +
+                         ((reading.state & STATE_SYSTEM_FOCUSED) ? ", focused" : ", not focused"));
         VariantClear(&child);
     }
     UnhookWinEvent(hook);
@@ -468,91 +324,91 @@ void checkFocusEvent(const Program& program, HWND main, HWND box, const std::wst
 
 // A screen reader may hold a box's object after the window has gone: the program still ends
 // as it should, and the object answers with an error rather than with a stale window's name.
-void checkAfterClose(const Program& program, HWND main, ComPtr<IAccessible> held) {
+void checkAfterClose(Report& report, const Program& program, HWND main, ComPtr<IAccessible> held) {
     PostMessageW(main, WM_CLOSE, 0, 0);
-    const bool ended = WaitForSingleObject(program.handle(), 15000) == WAIT_OBJECT_0;
-    DWORD status = 1;
-    GetExitCodeProcess(program.handle(), &status);
-    check(ended && status == 0, "with a box's object held, closing the window ends the program "
-                                "with status " +
-                                    std::to_string(status));
+    // Still running after the wait, it tells the status a running process has.
+    const DWORD status = program.waitForExit(15).value_or(STILL_ACTIVE);
+    report.check(status == 0, "with a box's object held, closing the window ends the program "
+                              "with status " +
+                                  std::to_string(status));
     if (held) {
         BSTR name = nullptr;
         const HRESULT result = held->get_accName(self(), &name);
-        check(FAILED(result), "the held object then answers with an error (" +
-                                  (SUCCEEDED(result) && name ? quoted(name) : hex(result)) + ")");
+        report.check(FAILED(result), "the held object then answers with an error (" +
+                                         (SUCCEEDED(result) && name ? quoted(name) : hex(result)) +
+                                         ")");
         SysFreeString(name);
     }
 }
 
+// Everything a screen reader can learn of the program, from its start to its end. The program
+// ends within, so that no object of it is held past the end of COM.
+void readProgram(Report& report, const std::wstring& path) {
+    Program program(path, L"");
+    if (!report.check(program.started(), "the program starts")) {
+        return;
+    }
+    const std::wstring caption = formText(form1Description.caption);
+    HWND main = program.waitForWindow(L"KumbryForm1", caption.c_str(), 15);
+    if (!report.check(main != nullptr, "its window shows")) {
+        return;
+    }
+
+    // The picture boxes load the accessibility library when a screen reader first asks for
+    // one, not at start-up.
+    const std::optional<bool> loaded = hasLoaded(program.handle(), L"oleacc.dll");
+    report.check(loaded == false, std::string("before any screen reader asks, the program has ") +
+                                      (!loaded   ? "modules that cannot be read"
+                                       : *loaded ? "loaded oleacc.dll"
+                                                 : "not loaded oleacc.dll"));
+
+    // The window object names the window by its caption. Wine's answers nothing; there the
+    // client area's object, which takes its name from the caption too, is read.
+    const Reading window = read(objectOf(main, OBJID_WINDOW).Get());
+    if (window.answered) {
+        report.check(window.role == ROLE_SYSTEM_WINDOW && window.name == caption,
+                     "the window reads as window " + quoted(caption) + ": " + describe(window));
+    } else {
+        report.note(
+            "this system's window object does not answer: the window's client area is read");
+        const Reading client = read(objectOf(main, OBJID_CLIENT).Get());
+        report.check(client.role == ROLE_SYSTEM_CLIENT && client.name == caption,
+                     "the window's client area reads as client " + quoted(caption) + ": " +
+                         describe(client));
+    }
+
+    std::vector<FoundControl> controls = findControls(main);
+    std::erase_if(controls, [](const FoundControl& control) { return !control.window; });
+    if (!report.check(controls.size() == form1Description.controls.size(),
+                      "every control of the form is there (" + std::to_string(controls.size()) +
+                          " of " + std::to_string(form1Description.controls.size()) + ")")) {
+        return;
+    }
+    checkControls(report, controls);
+
+    const FoundControl* picture2 = nullptr;
+    for (const FoundControl& control : controls) {
+        if (std::string_view(control.row->name) == "Picture2") {
+            picture2 = &control;
+        }
+    }
+    const std::wstring name2 = textFor(*picture2->row);
+    checkFromPoint(report, picture2->window, name2);
+    checkFocusEvent(report, program, main, picture2->window, name2);
+    checkAfterClose(report, program, main, objectOf(picture2->window, OBJID_CLIENT));
+}
+
+// Reads as a screen reader does: through COM, in a single-threaded apartment.
+void accessibilityScenario(Report& report, const std::wstring& path) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    readProgram(report, path);
+    CoUninitialize();
+}
+
+constexpr Scenario scenarios[] = {{L"accessibility", accessibilityScenario}};
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    _setmode(_fileno(stdout), _O_BINARY); // UTF-8 lines, no carriage returns
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kumbry-accessibility accessibility PATH-TO-KUMBRY.EXE\n");
-        return 2;
-    }
-    // Places in real pixels, as the program (aware of the DPI) gives them, at any DPI.
-    SetProcessDPIAware();
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    {
-        Program program(argv[2]);
-        if (!check(program.started(), "the program starts")) {
-            return 1;
-        }
-        const std::wstring caption = wide(form1Description.caption);
-        HWND main = nullptr;
-        waitFor(15, [&] {
-            main = FindWindowW(L"KumbryForm1", caption.c_str());
-            return main && IsWindowVisible(main);
-        });
-        if (!check(main != nullptr, "its window shows")) {
-            return 1;
-        }
-
-        // The picture boxes load the accessibility library when a screen reader first asks for
-        // one, not at start-up.
-        const std::optional<bool> loaded = hasLoaded(program.handle(), L"oleacc.dll");
-        check(loaded == false, std::string("before any screen reader asks, the program has ") +
-                                   (!loaded   ? "modules that cannot be read"
-                                    : *loaded ? "loaded oleacc.dll"
-                                              : "not loaded oleacc.dll"));
-
-        // The window object names the window by its caption. Wine's answers nothing; there
-        // the client area's object, which takes its name from the caption too, is read.
-        const Reading window = read(objectOf(main, OBJID_WINDOW).Get());
-        if (window.answered) {
-            check(window.role == ROLE_SYSTEM_WINDOW && window.name == caption,
-                  "the window reads as window " + quoted(caption) + ": " + describe(window));
-        } else {
-            note("this system's window object does not answer: the window's client area is read");
-            const Reading client = read(objectOf(main, OBJID_CLIENT).Get());
-            check(client.role == ROLE_SYSTEM_CLIENT && client.name == caption,
-                  "the window's client area reads as client " + quoted(caption) + ": " +
-                      describe(client));
-        }
-
-        const std::vector<FoundControl> controls = findControls(main);
-        if (!check(controls.size() == form1Description.controls.size(),
-                   "every control of the form is there (" + std::to_string(controls.size()) +
-                       " of " + std::to_string(form1Description.controls.size()) + ")")) {
-            return 1;
-        }
-        checkControls(controls);
-
-        const FoundControl* picture2 = nullptr;
-        for (const FoundControl& control : controls) {
-            if (std::string_view(control.row->name) == "Picture2") {
-                picture2 = &control;
-            }
-        }
-        const std::wstring name2 = nameFor(*picture2->row);
-        checkFromPoint(picture2->window, name2);
-        checkFocusEvent(program, main, picture2->window, name2);
-        checkAfterClose(program, main, objectOf(picture2->window, OBJID_CLIENT));
-    }
-    CoUninitialize();
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    return runScenario(argc, argv, "kumbry-accessibility", scenarios);
 }

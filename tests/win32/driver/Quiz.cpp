@@ -1,6 +1,6 @@
 #include "Quiz.h"
 
-#include "FormDescription.h"
+#include "Controls.h"
 
 std::wstring correctResult(long long count) {
     return L"Правильных ответов:  " + std::to_wstring(count);
@@ -25,30 +25,6 @@ const char* nameOf(Close how) {
     return "?";
 }
 
-namespace {
-
-// The window class of each kind of control.
-const wchar_t* classFor(ControlKind kind) {
-    switch (kind) {
-    case ControlKind::PictureBox:
-        return L"KumbryPictureBox";
-    case ControlKind::EntryField:
-        return L"Edit";
-    case ControlKind::Label:
-        return L"Static";
-    case ControlKind::Button:
-        return L"Button";
-    }
-    return L"";
-}
-
-std::wstring expectedText(const ControlRow& row) {
-    const char16_t* text = row.kind == ControlKind::PictureBox ? row.accessibleName : row.caption;
-    return text ? std::wstring(reinterpret_cast<const wchar_t*>(text)) : std::wstring();
-}
-
-} // namespace
-
 Quiz::Quiz(Report& report, const std::wstring& path, const std::wstring& arguments)
     : report(report), process(path, arguments) {
     if (!report.check(process.started(), "the program starts")) {
@@ -58,26 +34,15 @@ Quiz::Quiz(Report& report, const std::wstring& path, const std::wstring& argumen
     if (!report.check(main != nullptr, "its window shows, class KumbryForm1, caption «Кумбры»")) {
         return;
     }
-    // Each row of the form is one child window; the row's kind, with its caption (or a picture
-    // box's name), tells it from all the others. The entry field is the only one of its class.
-    const std::vector<HWND> children = childrenOf(main);
     int missing = 0;
-    for (const ControlRow& row : form1Description.controls) {
-        const std::wstring text = expectedText(row);
-        HWND found = nullptr;
-        for (HWND child : children) {
-            if (_wcsicmp(classOf(child).c_str(), classFor(row.kind)) == 0 &&
-                (row.kind == ControlKind::EntryField || textOf(child) == text)) {
-                found = child;
-                break;
-            }
-        }
-        if (found) {
-            byName.emplace(row.name, found);
+    for (const FoundControl& found : findControls(main)) {
+        const ControlRow& row = *found.row;
+        if (found.window) {
+            byName.emplace(row.name, found.window);
         } else {
             ++missing;
             report.fail(std::string("no control for ") + row.name + " (" +
-                        utf8(classFor(row.kind)) + " " + quoted(text) + ")");
+                        utf8(classFor(row.kind)) + " " + quoted(textFor(row)) + ")");
         }
     }
     // Keys go to the window in front. A program started from a console is put there by the

@@ -156,42 +156,79 @@ std::optional<Box> readBox(HWND window) {
 
 namespace {
 
+// A 32-bit bitmap, top row first, selected into a memory device context that is compatible with
+// the screen: what is drawn into it is read back as pixels.
+class ScreenBitmap {
+public:
+    explicit ScreenBitmap(SIZE size) : size(size) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = size.cx;
+        info.bmiHeader.biHeight = -size.cy; // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        screenDc = GetDC(nullptr);
+        memoryDc = CreateCompatibleDC(screenDc);
+        bitmap = CreateDIBSection(screenDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap && bits) {
+            old = SelectObject(memoryDc, bitmap);
+        }
+    }
+    ~ScreenBitmap() {
+        if (old) {
+            SelectObject(memoryDc, old);
+        }
+        if (bitmap) {
+            DeleteObject(bitmap);
+        }
+        DeleteDC(memoryDc);
+        ReleaseDC(nullptr, screenDc);
+    }
+    ScreenBitmap(const ScreenBitmap&) = delete;
+    ScreenBitmap& operator=(const ScreenBitmap&) = delete;
+
+    // Whether the bitmap was made; nothing is drawn or read otherwise.
+    bool made() const { return old != nullptr; }
+    HDC screen() const { return screenDc; }
+    HDC dc() const { return memoryDc; }
+    // What has been drawn, 0x00RRGGBB, row after row.
+    std::vector<std::uint32_t> pixels() const {
+        GdiFlush();
+        const auto* words = static_cast<const std::uint32_t*>(bits);
+        std::vector<std::uint32_t> result(words,
+                                          words + static_cast<std::size_t>(size.cx) * size.cy);
+        for (auto& pixel : result) {
+            pixel &= 0xFFFFFF;
+        }
+        return result;
+    }
+
+private:
+    SIZE size;
+    HDC screenDc = nullptr;
+    HDC memoryDc = nullptr;
+    HBITMAP bitmap = nullptr;
+    void* bits = nullptr;
+    HGDIOBJ old = nullptr;
+};
+
 const wchar_t* const standardIcons[] = {IDI_WARNING, IDI_ERROR, IDI_INFORMATION, IDI_QUESTION};
 
 // The icon as the system draws it at `size` on `background`, read back as pixels.
 std::vector<std::uint32_t> drawnIcon(const wchar_t* icon, SIZE size, std::uint32_t background) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<std::uint32_t> pixels;
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        const RECT all{0, 0, size.cx, size.cy};
-        HBRUSH brush = CreateSolidBrush(
-            RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
-        FillRect(memory, &all, brush);
-        DeleteObject(brush);
-        DrawIconEx(memory, 0, 0, LoadIconW(nullptr, icon), size.cx, size.cy, 0, nullptr, DI_NORMAL);
-        GdiFlush();
-        const auto* words = static_cast<const std::uint32_t*>(bits);
-        pixels.assign(words, words + static_cast<std::size_t>(size.cx) * size.cy);
-        for (auto& pixel : pixels) {
-            pixel &= 0xFFFFFF;
-        }
-        SelectObject(memory, old);
-        DeleteObject(bitmap);
+    ScreenBitmap drawing(size);
+    if (!drawing.made()) {
+        return {};
     }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return pixels;
+    const RECT all{0, 0, size.cx, size.cy};
+    HBRUSH brush = CreateSolidBrush(
+        RGB((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
+    FillRect(drawing.dc(), &all, brush);
+    DeleteObject(brush);
+    DrawIconEx(drawing.dc(), 0, 0, LoadIconW(nullptr, icon), size.cx, size.cy, 0, nullptr,
+               DI_NORMAL);
+    return drawing.pixels();
 }
 
 } // namespace
@@ -307,31 +344,12 @@ Pixels captureScreen(const RECT& rect) {
     if (pixels.width <= 0 || pixels.height <= 0) {
         return pixels;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, rect.left, rect.top,
+    ScreenBitmap copy({pixels.width, pixels.height});
+    if (copy.made()) {
+        BitBlt(copy.dc(), 0, 0, pixels.width, pixels.height, copy.screen(), rect.left, rect.top,
                SRCCOPY | CAPTUREBLT);
-        SelectObject(memory, old);
-        const auto* words = static_cast<const std::uint32_t*>(bits);
-        pixels.data.assign(words, words + static_cast<std::size_t>(pixels.width) * pixels.height);
-        for (auto& pixel : pixels.data) {
-            pixel &= 0xFFFFFF;
-        }
-        DeleteObject(bitmap);
+        pixels.data = copy.pixels();
     }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     return pixels;
 }
 

@@ -16,6 +16,8 @@ public:
 
     bool started() const { return process.hProcess != nullptr; }
     DWORD id() const { return process.dwProcessId; }
+    // The process, for what only its handle tells (the modules it has loaded).
+    HANDLE handle() const { return process.hProcess; }
     bool running() const;
     // Its visible top-level window of `className` with `caption`, once it shows.
     HWND waitForWindow(const wchar_t* className, const wchar_t* caption, double seconds) const;
