@@ -53,36 +53,52 @@ BitmapHandle makePictureBitmap(const Picture& picture, int width, int height) {
     if (picture.isNull() || width <= 0 || height <= 0) {
         return nullptr;
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top-down: the first row is the top one
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const int channels = picture.channels;
+    // Grey pictures take one byte a pixel, through a grey palette; colour ones three (blue,
+    // green, red). Rows are padded to whole 32-bit words.
+    const int bytesPerPixel = channels == 1 ? 1 : 3;
+    const std::size_t stride = (static_cast<std::size_t>(width) * bytesPerPixel + 3) / 4 * 4;
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD greys[256];
+    } info{};
+    info.header.biSize = sizeof(info.header);
+    info.header.biWidth = width;
+    info.header.biHeight = -height; // top-down: the first row is the top one
+    info.header.biPlanes = 1;
+    info.header.biBitCount = static_cast<WORD>(bytesPerPixel * 8);
+    info.header.biCompression = BI_RGB;
+    if (channels == 1) {
+        info.header.biClrUsed = 256;
+        for (int level = 0; level < 256; ++level) {
+            const auto v = static_cast<BYTE>(level);
+            info.greys[level] = RGBQUAD{v, v, v, 0};
+        }
+    }
     void* bits = nullptr;
-    BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    BitmapHandle bitmap(CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(&info),
+                                         DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) {
         return nullptr;
     }
     auto* out = static_cast<std::uint8_t*>(bits);
-    const int channels = picture.channels;
 
-    // Blue, green, red and an unused byte; grey repeated three times.
     auto store = [channels](std::uint8_t* pixel, const auto& value, auto sample) {
-        const std::uint8_t red = sample(value[0]);
-        pixel[0] = channels == 3 ? sample(value[2]) : red;
-        pixel[1] = channels == 3 ? sample(value[1]) : red;
-        pixel[2] = red;
-        pixel[3] = 0;
+        if (channels == 1) {
+            pixel[0] = sample(value[0]);
+        } else {
+            pixel[0] = sample(value[2]);
+            pixel[1] = sample(value[1]);
+            pixel[2] = sample(value[0]);
+        }
     };
 
     if (width == picture.width && height == picture.height) {
         // The picture's own size: copied as it is.
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* source = picture.row(y);
-            std::uint8_t* pixel = out + static_cast<std::size_t>(y) * width * 4;
-            for (int x = 0; x < width; ++x, pixel += 4, source += channels) {
+            std::uint8_t* pixel = out + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < width; ++x, pixel += bytesPerPixel, source += channels) {
                 store(pixel, source, [](std::uint8_t v) { return v; });
             }
         }
@@ -113,8 +129,8 @@ BitmapHandle makePictureBitmap(const Picture& picture, int width, int height) {
     const std::size_t rowLength = static_cast<std::size_t>(width) * channels;
     for (int y = 0; y < height; ++y) {
         const Taps& t = down[static_cast<std::size_t>(y)];
-        std::uint8_t* pixel = out + static_cast<std::size_t>(y) * width * 4;
-        for (int x = 0; x < width; ++x, pixel += 4) {
+        std::uint8_t* pixel = out + static_cast<std::size_t>(y) * stride;
+        for (int x = 0; x < width; ++x, pixel += bytesPerPixel) {
             float value[3] = {};
             for (int c = 0; c < channels; ++c) {
                 for (std::size_t k = 0; k < t.weights.size(); ++k) {
