@@ -22,7 +22,6 @@ constexpr DWORD windowExStyle = 0;
 constexpr int clientLeftTwips = 60;
 constexpr int clientTopTwips = 345;
 
-
 // The window's rectangle for the form's client area at `dpi`, placed where the form puts it,
 // moved just enough that the frame stays on the primary screen's work area.
 RECT windowRectAt(UINT dpi) {
