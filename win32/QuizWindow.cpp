@@ -157,10 +157,8 @@ void QuizWindow::onCommand(int id, UINT code) {
     const ControlRow& row = *controls[index].row;
     if (row.kind == ControlKind::EntryField && code == EN_CHANGE) {
         // Every change of the field, typed or set by the program, arrives here synchronously.
-        if (boxOpen) {
-            changedWhileBoxOpen = true;
-            return;
-        }
+        // It is never held back, even while a box is open, so that the rules' copy of the entry
+        // always matches the field; what could change the field then (keys) is kept from it.
         form.Text1_Change();
         return;
     }
@@ -279,10 +277,4 @@ void QuizWindow::showMessage(const std::u16string& prompt) {
     boxOpen = true;
     showMessageBox(window, prompt);
     boxOpen = false;
-    // Nothing the user does reaches the field while the box is open, but should its text have
-    // changed all the same, the rules' copy follows it now.
-    if (changedWhileBoxOpen) {
-        changedWhileBoxOpen = false;
-        form.Text1_Change();
-    }
 }

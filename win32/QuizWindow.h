@@ -58,9 +58,8 @@ private:
     // The control that had the keyboard when the window was last deactivated; it gets it back
     // when the window is active again (after a message box, say), as in a dialog.
     HWND lastFocus = nullptr;
-    // While a message box is open no routed event reaches Form1, whatever delivers it.
+    // While a message box is open no click or key reaches Form1, whatever delivers it.
     bool boxOpen = false;
-    bool changedWhileBoxOpen = false;
 
     Form1 form;
 };
