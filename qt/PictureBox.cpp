@@ -40,8 +40,7 @@ QImage decode(int number, int ratio) {
             ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
                                       qsizetype(resource.size()))
             : resource.uncompressedData();
-    QImage image = toQImage(decodeJpeg(
-        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}));
+    QImage image = toQImage(decodeJpeg(bytes));
     image.setDevicePixelRatio(ratio);
     return image;
 }

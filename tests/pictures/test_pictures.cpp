@@ -277,8 +277,7 @@ void TestPictures::decoderAgreesWithLibjpeg() {
     QFETCH(int, picture);
     QFETCH(int, scale);
     const QByteArray bytes = readAll(jpegName(picture, scale));
-    const Picture decoded = decodeJpeg(
-        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())});
+    const Picture decoded = decodeJpeg(bytes);
     const QImage reference = QImage::fromData(bytes, "JPEG");
     QCOMPARE(decoded.width, reference.width());
     QCOMPARE(decoded.height, reference.height());
@@ -292,9 +291,7 @@ void TestPictures::decoderRejectsWhatIsNoJpeg() {
     const QByteArray whole = readAll(jpegName(3, 1));
     for (const QByteArray& bytes :
          {QByteArray(), QByteArray("not a picture"), whole.left(2), whole.left(300)}) {
-        QVERIFY(decodeJpeg({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                            std::size_t(bytes.size())})
-                    .isNull());
+        QVERIFY(decodeJpeg(bytes).isNull());
     }
 }
 

@@ -18,8 +18,7 @@ inline QImage decodedPicture(int number, int scale) {
         return {};
     }
     const QByteArray bytes = file.readAll();
-    QImage image = toQImage(decodeJpeg(
-        {reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())}));
+    QImage image = toQImage(decodeJpeg(bytes));
     image.setDevicePixelRatio(scale);
     return image;
 }
