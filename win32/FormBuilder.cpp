@@ -1,5 +1,6 @@
 #include "FormBuilder.h"
 
+#include "ControlAccessible.h"
 #include "PictureBox.h"
 #include "Text.h"
 
@@ -15,8 +16,10 @@ HWND createChild(HWND window, const wchar_t* className, const char16_t* text, DW
 HWND createControl(const ControlRow& row, HWND window, int id, UINT dpi, HINSTANCE instance) {
     switch (row.kind) {
     case ControlKind::PictureBox:
-        // Named after its puzzle, for screen readers and anyone looking the window over.
-        return PictureBox::create(window, id, row.picture, wide(row.accessibleName), dpi, instance);
+        // Named after its puzzle, for screen readers and anyone looking the window over, and
+        // described by the picture in words.
+        return PictureBox::create(window, id, row.picture, wide(row.accessibleName),
+                                  wide(row.accessibleDescription), dpi, instance);
     case ControlKind::EntryField: {
         HWND edit = createChild(window, L"Edit", nullptr, WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL,
                                 WS_EX_CLIENTEDGE, id, instance);
@@ -27,9 +30,14 @@ HWND createControl(const ControlRow& row, HWND window, int id, UINT dpi, HINSTAN
     case ControlKind::Label:
         // Plain text: an ampersand is shown, not taken for a mnemonic.
         return createChild(window, L"Static", row.caption, SS_LEFT | SS_NOPREFIX, 0, id, instance);
-    case ControlKind::Button:
-        return createChild(window, L"Button", row.caption, WS_TABSTOP | BS_PUSHBUTTON, 0, id,
-                           instance);
+    case ControlKind::Button: {
+        HWND button = createChild(window, L"Button", row.caption, WS_TABSTOP | BS_PUSHBUTTON, 0, id,
+                                  instance);
+        if (row.accessibleDescription) {
+            describeControl(button, wide(row.accessibleDescription));
+        }
+        return button;
+    }
     }
     return nullptr;
 }
@@ -50,6 +58,18 @@ std::vector<FormControl> buildForm(HWND window, const FormDescription& form, UIN
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
         controls.push_back({&row, control});
+    }
+    // A label of a control lies just above it instead: screen readers name a field after the
+    // label that comes before it in that order. (Such a label overlaps no other control.)
+    for (const FormControl& label : controls) {
+        if (HWND labelled =
+                label.row->labels ? findControl(controls, label.row->labels) : nullptr) {
+            HWND above = GetWindow(labelled, GW_HWNDPREV);
+            if (above != label.window) {
+                SetWindowPos(label.window, above ? above : HWND_TOP, 0, 0, 0, 0,
+                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            }
+        }
     }
     layoutForm(controls, dpi);
     return controls;

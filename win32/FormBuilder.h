@@ -21,7 +21,8 @@ inline constexpr int firstControlId = 1000;
 inline int controlId(std::size_t index) { return firstControlId + static_cast<int>(index); }
 
 // Creates the controls of a form description as children of `window`, in tab order (which is
-// also their stacking order, labels apart: those lie beneath every other control), each with
+// also their stacking order, labels apart: those lie beneath every other control, except that a
+// label of a control lies just above the control it labels), each with
 // its caption as window text, laid out for `dpi`.
 std::vector<FormControl> buildForm(HWND window, const FormDescription& form, UINT dpi,
                                    HINSTANCE instance);

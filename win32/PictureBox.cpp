@@ -33,6 +33,7 @@ Picture loadPicture(HINSTANCE instance, int number, int ratio) {
 // What CreateWindowEx hands on to the new box.
 struct CreateParameters {
     int picture;
+    const wchar_t* description;
     UINT dpi;
 };
 
@@ -53,9 +54,9 @@ void PictureBox::registerClass(HINSTANCE instance) {
     RegisterClassExW(&windowClass);
 }
 
-HWND PictureBox::create(HWND parent, int id, int picture, const wchar_t* name, UINT dpi,
-                        HINSTANCE instance) {
-    CreateParameters parameters{picture, dpi};
+HWND PictureBox::create(HWND parent, int id, int picture, const wchar_t* name,
+                        const wchar_t* description, UINT dpi, HINSTANCE instance) {
+    CreateParameters parameters{picture, description, dpi};
     return CreateWindowExW(0, className, name, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            instance, &parameters);
@@ -67,10 +68,10 @@ void PictureBox::setDpi(HWND box, UINT dpi) {
     }
 }
 
-PictureBox::PictureBox(HWND window, int picture, UINT dpi)
+PictureBox::PictureBox(HWND window, int picture, const wchar_t* description, UINT dpi)
     : window(window),
       instance(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE))),
-      picture(picture), dpi(0) {
+      picture(picture), description(description ? description : L""), dpi(0) {
     changeDpi(dpi);
 }
 
@@ -79,7 +80,8 @@ LRESULT CALLBACK PictureBox::windowProc(HWND window, UINT message, WPARAM wParam
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         const auto* parameters = static_cast<const CreateParameters*>(create->lpCreateParams);
-        self = new PictureBox(window, parameters->picture, parameters->dpi);
+        self =
+            new PictureBox(window, parameters->picture, parameters->description, parameters->dpi);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     if (!self) {
@@ -143,7 +145,8 @@ LRESULT PictureBox::onGetObject(WPARAM wParam, LPARAM lParam) {
         return DefWindowProcW(window, WM_GETOBJECT, wParam, lParam);
     }
     if (!accessible) {
-        accessible.Attach(PictureBoxAccessible::create(window));
+        accessible.Attach(
+            ControlAccessible::create(window, ControlAccessible::Kind::Picture, &description));
     }
     if (!accessible) {
         // Without the accessibility libraries the system's plain object is the answer.

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "ControlAccessible.h"
 #include "Gdi.h"
-#include "PictureBoxAccessible.h"
 
 #include <windows.h>
 
 #include <wrl/client.h>
 
+#include <string>
+
 // A framed box that shows one puzzle picture unscaled from its inner top-left corner, clipped to
 // the inner area. It takes the focus (by Tab and by click) and shows it on its frame, so the
 // picture stays whole; it does nothing else with it. Screen readers hear of it as a picture
-// named by its window text ("Ребус N").
+// named by its window text ("Ребус N") and described by the picture in words.
 //
 // The frame is the box's non-client area, so the client area is exactly the inner area. At
 // 96 DPI the picture is drawn pixel for pixel; on denser screens the box shows the picture drawn
@@ -23,13 +25,13 @@ public:
 
     // Creates a box showing puzzle picture `picture` (1 to 8) for a window drawn at `dpi`. The
     // object belongs to the window and goes with it.
-    static HWND create(HWND parent, int id, int picture, const wchar_t* name, UINT dpi,
-                       HINSTANCE instance);
+    static HWND create(HWND parent, int id, int picture, const wchar_t* name,
+                       const wchar_t* description, UINT dpi, HINSTANCE instance);
     // The window now draws at `dpi`: a frame and a picture to match. The caller moves the box.
     static void setDpi(HWND box, UINT dpi);
 
 private:
-    PictureBox(HWND window, int picture, UINT dpi);
+    PictureBox(HWND window, int picture, const wchar_t* description, UINT dpi);
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -44,10 +46,12 @@ private:
     HWND window;
     HINSTANCE instance;
     int picture;
+    // The picture in words, for screen readers.
+    std::wstring description;
     UINT dpi;
     // The picture at the size this DPI shows it, made from the double-size one above 96 DPI.
     BitmapHandle bitmap;
     // What screen readers are told of the box, made when the first one asks.
-    Microsoft::WRL::ComPtr<PictureBoxAccessible> accessible;
+    Microsoft::WRL::ComPtr<ControlAccessible> accessible;
     bool destroyed = false;
 };

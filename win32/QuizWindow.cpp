@@ -1,6 +1,7 @@
 #include "QuizWindow.h"
 
 #include "ClickRoutes.h"
+#include "ControlAccessible.h"
 #include "Dpi.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
@@ -167,6 +168,11 @@ void QuizWindow::onCommand(int id, UINT code) {
     }
     for (const ClickRoute& route : clickRoutes) {
         if (std::string_view(route.button) == row.name) {
+            // For screen readers, the field says which puzzle it now answers; set before the
+            // procedure gives it the focus, when they read it.
+            if (route.entryDescription) {
+                describeControl(text1->handle(), wide(route.entryDescription));
+            }
             (form.*route.procedure)();
             return;
         }

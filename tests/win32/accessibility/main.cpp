@@ -162,8 +162,7 @@ std::optional<bool> hasLoaded(HANDLE process, std::wstring_view fileName) {
     return false;
 }
 
-// What a screen reader must hear of each kind of control: the role, and the name (none
-// expected of the entry field, which names itself by what it holds).
+// What a screen reader must hear of each kind of control: the role.
 long roleFor(ControlKind kind) {
     switch (kind) {
     case ControlKind::PictureBox:
@@ -189,10 +188,37 @@ long systemRole(HWND window) {
     return read(object.Get()).role;
 }
 
+// The description a screen reader reads after the name.
+std::optional<std::wstring> descriptionOf(IAccessible* object) {
+    BSTR text = nullptr;
+    if (!object || object->get_accDescription(self(), &text) != S_OK || !text) {
+        SysFreeString(text);
+        return std::nullopt;
+    }
+    std::wstring description(text, SysStringLen(text));
+    SysFreeString(text);
+    return description;
+}
+
+// The name a control must be read by: its caption, a picture box's name, and for the entry
+// field the caption of the label that labels it (the system names a field after the label
+// just before it in the stacking order).
+std::wstring expectedName(const ControlRow& row) {
+    if (row.kind == ControlKind::EntryField) {
+        for (const ControlRow& label : form1Description.controls) {
+            if (label.labels && std::string_view(label.labels) == row.name) {
+                return formText(label.caption);
+            }
+        }
+    }
+    return textFor(row);
+}
+
 // Each control, as AccessibleObjectFromWindow gives its client area: role and name by its
-// kind; a picture box also focusable, placed on its client area, and telling its window. The
-// standard controls are the system's own: where the system's object gives a class no role of
-// its own (Wine's gives buttons and labels "client"), only the name is checked.
+// kind, and the description the form gives it; a picture box also focusable, placed on its
+// client area, and telling its window. The standard controls are the system's own: where the
+// system's object gives a class no role of its own (Wine's gives buttons and labels
+// "client"), only the name is checked.
 void checkControls(Report& report, const std::vector<FoundControl>& controls) {
     std::vector<std::wstring> roleless;
     for (const FoundControl& control : controls) {
@@ -210,18 +236,21 @@ void checkControls(Report& report, const std::vector<FoundControl>& controls) {
         }
         const long role = roleFor(row.kind);
         const bool roleRight = !roleKnown || reading.role == role;
-        const bool nameRight = row.kind == ControlKind::EntryField ||
-                               (reading.hasName && reading.name == textFor(row));
-        std::string expected = roleKnown ? roleName(role) : "any role,";
-        if (row.kind != ControlKind::EntryField) {
-            expected += " " + quoted(textFor(row));
-        }
+        const std::wstring name = expectedName(row);
+        const bool nameRight = reading.hasName && reading.name == name;
+        const std::string expected =
+            (roleKnown ? roleName(role) : "any role,") + " " + quoted(name);
         report.check(roleRight && nameRight,
                      std::string(row.name) + " reads as " + expected +
                          (roleRight && nameRight ? "" : ": it reads as " + describe(reading)));
-        if (row.kind == ControlKind::EntryField) {
-            report.note(std::string(row.name) + " is named " +
-                        (reading.hasName ? quoted(reading.name) : "nothing"));
+        if (row.accessibleDescription) {
+            const std::optional<std::wstring> description = descriptionOf(object.Get());
+            const bool right = description == formText(row.accessibleDescription);
+            report.check(right, std::string(row.name) + " is described as " +
+                                    quoted(formText(row.accessibleDescription)) +
+                                    (right         ? ""
+                                     : description ? ": it is described as " + quoted(*description)
+                                                   : ": it has no description"));
         }
         if (row.kind != ControlKind::PictureBox) {
             continue;
@@ -322,6 +351,27 @@ void checkFocusEvent(Report& report, const Program& program, HWND main, HWND box
     UnhookWinEvent(hook);
 }
 
+// A numbered button pressed: the answer field, which takes the focus, is described by the puzzle
+// it now answers.
+void checkChosenPuzzle(Report& report, HWND main, const std::vector<FoundControl>& controls) {
+    HWND button = nullptr, field = nullptr;
+    for (const FoundControl& control : controls) {
+        if (std::string_view(control.row->name) == "Command5") {
+            button = control.window;
+        } else if (control.row->kind == ControlKind::EntryField) {
+            field = control.window;
+        }
+    }
+    SendMessageW(button, BM_CLICK, 0, 0);
+    const bool focused = waitFor(5, [&] { return focusOf(main) == field; });
+    const std::optional<std::wstring> description =
+        descriptionOf(objectOf(field, OBJID_CLIENT).Get());
+    report.check(focused && description == L"Выбран ребус 5",
+                 std::string("after button 5 the field ") + (focused ? "has" : "lacks") +
+                     " the focus and is described as " +
+                     (description ? quoted(*description) : "nothing"));
+}
+
 // A screen reader may hold a box's object after the window has gone: the program still ends
 // as it should, and the object answers with an error rather than with a stale window's name.
 void checkAfterClose(Report& report, const Program& program, HWND main, ComPtr<IAccessible> held) {
@@ -395,6 +445,7 @@ void readProgram(Report& report, const std::wstring& path) {
     const std::wstring name2 = textFor(*picture2->row);
     checkFromPoint(report, picture2->window, name2);
     checkFocusEvent(report, program, main, picture2->window, name2);
+    checkChosenPuzzle(report, main, controls);
     checkAfterClose(report, program, main, objectOf(picture2->window, OBJID_CLIENT));
 }
 

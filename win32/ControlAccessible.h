@@ -5,22 +5,28 @@
 #include <oleacc.h>
 #include <wrl/client.h>
 
-// What a screen reader learns of a picture box: the object the system makes for any window's
-// client area, except that the box is a picture (a graphic) named by its window text, "Ребус N".
-// Everything else (place, state, parent, focus, navigation) is the system's own answer.
+#include <string>
+
+// What a screen reader learns of a control whose system object says too little: the object the
+// system makes for any window's client area, with a description of the control's own (for a
+// picture box, the picture in words; for a button, what it does). A picture box is also a
+// picture (a graphic) named by its window text, "Ребус N". Everything else (place, state,
+// parent, focus, navigation) is the system's own answer.
 //
-// The box makes one on the first WM_GETOBJECT that asks for its client area, so a program that
-// no screen reader looks at never loads the accessibility libraries. When the box goes, it
-// disconnects the object: a screen reader still holding it then gets an error from every call
+// The control makes one on the first WM_GETOBJECT that asks for its client area, so a program
+// that no screen reader looks at never loads the accessibility libraries. When the control goes,
+// it disconnects the object: a screen reader still holding it then gets an error from every call
 // instead of reaching a window that is no more.
-class PictureBoxAccessible final : public IAccessible, public IOleWindow {
+class ControlAccessible final : public IAccessible, public IOleWindow {
 public:
-    // The object for `box`, with one reference for the caller; nullptr when the system's
-    // accessibility libraries cannot be had.
-    static PictureBoxAccessible* create(HWND box);
+    enum class Kind { Picture, Standard };
+    // The object for `control`, with one reference for the caller; nullptr when the system's
+    // accessibility libraries cannot be had. The description is read at every call, so the
+    // control may change it.
+    static ControlAccessible* create(HWND control, Kind kind, const std::wstring* description);
     // The answer to WM_GETOBJECT: a reference to the object for the screen reader that asked.
     LRESULT answer(WPARAM wParam);
-    // The box is being destroyed: drop the system's object and every reference held from
+    // The control is being destroyed: drop the system's object and every reference held from
     // outside the program.
     void disconnect();
 
@@ -36,7 +42,8 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                      UINT*) override;
 
-    // IAccessible: the name and the role are the box's own; the rest is the system's.
+    // IAccessible: the description is the control's own, and a picture's name and role; the
+    // rest is the system's.
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override;
     HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override;
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
@@ -65,16 +72,25 @@ public:
     HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override;
 
 private:
-    PictureBoxAccessible(HWND box, Microsoft::WRL::ComPtr<IAccessible> standard);
-    ~PictureBoxAccessible() = default;
-    // The system's answer, while the box is there.
+    ControlAccessible(HWND control, Kind kind, const std::wstring* description,
+                      Microsoft::WRL::ComPtr<IAccessible> standard);
+    ~ControlAccessible() = default;
+    // The system's answer, while the control is there.
     template <class Method, class... Arguments>
     HRESULT forward(Method method, Arguments... arguments) const {
         return standard ? (standard.Get()->*method)(arguments...) : RPC_E_DISCONNECTED;
     }
 
     ULONG references = 1;
-    HWND box;
-    // The system's object for the box's client area; empty once disconnected.
+    HWND control;
+    Kind kind;
+    // Owned by the control, which outlives every call (it disconnects the object when it goes).
+    const std::wstring* description;
+    // The system's object for the control's client area; empty once disconnected.
     Microsoft::WRL::ComPtr<IAccessible> standard;
 };
+
+// Gives a standard control (a button, the answer field) a description for screen readers, or a
+// new one: its WM_GETOBJECT is answered with a ControlAccessible over the system's object. The
+// description lives as long as the control.
+void describeControl(HWND control, std::wstring description);
