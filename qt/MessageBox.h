@@ -19,9 +19,9 @@ class QWidget;
 // is open the window takes no mouse input and its keys go to the box; once the box is closed,
 // keys that still reach it go to the window. Nothing typed is lost or applied twice.
 //
-// A message that follows another at once (the results come in two) opens in a second box while
-// the answered one is still on screen, and the answered one goes only once the new one holds the
-// keyboard. The window is never active in between, so a screen reader says nothing between the
+// A message that follows another at once (the results come in two) opens in a second box, built
+// the first time one does, while the answered one is still on screen; the answered one goes only
+// once the new one holds the keyboard. The window is never active in between, so a screen reader says nothing between the
 // two messages, and reads the second in full as a new box.
 class MessageBox : public QObject {
 public:
