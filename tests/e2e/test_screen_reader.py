@@ -77,7 +77,7 @@ class Speech:
     def since_mark(self):
         return self.lines()[self.mark:]
 
-    def take(self, expected, quiet=0.5, timeout=10.0):
+    def take(self, expected, quiet=0.7, timeout=10.0):
         """Waits until every expected text has been said since the last take, then until
         nothing more is said for `quiet` seconds; returns the utterances."""
         def said_all():
