@@ -25,20 +25,26 @@ public:
     // object belongs to the window and goes with it.
     static HWND create(HWND parent, int id, int picture, const wchar_t* name, UINT dpi,
                        HINSTANCE instance);
-    // The window now draws at `dpi`: a frame and a picture to match. The caller moves the box.
-    static void setDpi(HWND box, UINT dpi);
+    // The box object of a window of this class, or null.
+    static PictureBox* of(HWND box);
+
+    // The window now draws at `newDpi`: a frame and a picture to match. The caller moves the box.
+    void setDpi(UINT newDpi);
 
 private:
-    PictureBox(HWND window, int picture, UINT dpi);
+    PictureBox(HWND window, int picture, UINT initialDpi);
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void onPaint();
-    void onNcPaint();
+    // The picture, and the window's colour where the box is larger, into `dc` at the client
+    // area's origin; and the frame into `dc` at the window's origin. Painting and printing
+    // (WM_PRINT, WM_PRINTCLIENT) draw the same.
+    void drawClient(HDC dc);
+    void drawFrame(HDC dc);
+    void onPrint(HDC dc, LPARAM what);
     LRESULT onNcCalcSize(WPARAM wParam, LPARAM lParam);
     LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
     void redrawFrame();
-    void changeDpi(UINT newDpi);
     int frameWidth() const;
 
     HWND window;

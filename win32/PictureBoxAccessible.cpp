@@ -1,6 +1,7 @@
 #include "PictureBoxAccessible.h"
 
 #include "Accessibility.h"
+#include "Text.h"
 
 #include <string>
 #include <utility>
@@ -106,10 +107,7 @@ HRESULT PictureBoxAccessible::get_accName(VARIANT child, BSTR* name) {
         return E_POINTER;
     }
     // The window text, as the form gives it: "Ребус N".
-    const int length = GetWindowTextLengthW(box);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), length + 1)));
-    *name = accessibilityFunctions()->sysAllocString(text.c_str());
+    *name = accessibilityFunctions()->sysAllocString(windowText(box).c_str());
     return *name ? S_OK : E_OUTOFMEMORY;
 }
 
