@@ -73,7 +73,7 @@ constexpr UINT getDpiScaledSize = 0x02E4;
 constexpr UINT_PTR pushButtonSubclass = 1;
 
 // A push button of the form, subclassed: it looks like the default button (the one Enter would
-// press) exactly while it has the keyboard focus, however the focus came or went. The form has
+// press) exactly while it has the keyboard focus in the window, however the focus came or went. The form has
 // no default button of its own, so when the focus is elsewhere no button looks default. Whatever
 // else gives a button that look (the dialog keys' own bookkeeping, say) lasts only until the
 // focus moves.
@@ -84,9 +84,15 @@ LRESULT CALLBACK pushButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
     case WM_SETFOCUS:
         SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         break;
-    case WM_KILLFOCUS:
-        SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    case WM_KILLFOCUS: {
+        // The look stays while the window is inactive (a message box in front of it, say), as
+        // the focus is given back there when it is active again.
+        const HWND to = reinterpret_cast<HWND>(wParam);
+        if (to && GetAncestor(to, GA_ROOT) == GetAncestor(button, GA_ROOT)) {
+            SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        }
         break;
+    }
     case WM_NCDESTROY:
         RemoveWindowSubclass(button, pushButtonProc, id);
         break;
