@@ -126,6 +126,10 @@ LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(window);
         return 0;
     case WM_SETFOCUS:
+        // The form is told, as a push button tells it (BN_SETFOCUS).
+        SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), BN_SETFOCUS),
+                     reinterpret_cast<LPARAM>(window));
+        [[fallthrough]];
     case WM_KILLFOCUS:
         // The system itself tells screen readers that the box's client area took the focus
         // (EVENT_OBJECT_FOCUS), as it does for every window; raising it here would say it twice.

@@ -9,7 +9,8 @@
 
 // A framed box that shows one puzzle picture unscaled from its inner top-left corner, clipped to
 // the inner area. It takes the focus (by Tab and by click) and shows it on its frame, so the
-// picture stays whole; it does nothing else with it. Screen readers hear of it as a picture
+// picture stays whole, and tells its parent (WM_COMMAND with BN_SETFOCUS, as a button does); it
+// does nothing else with it. Screen readers hear of it as a picture
 // named by its window text ("Ребус N").
 //
 // The frame is the box's non-client area, so the client area is exactly the inner area. At

@@ -73,16 +73,20 @@ constexpr UINT getDpiScaledSize = 0x02E4;
 constexpr UINT_PTR pushButtonSubclass = 1;
 
 // A push button of the form, subclassed: it looks like the default button (the one Enter would
-// press) exactly while it has the keyboard focus in the window, however the focus came or went. The form has
-// no default button of its own, so when the focus is elsewhere no button looks default. Whatever
-// else gives a button that look (the dialog keys' own bookkeeping, say) lasts only until the
-// focus moves.
+// press) exactly while it has the keyboard focus in the window, however the focus came or went. The
+// form has no default button of its own, so when the focus is elsewhere no button looks default.
+// Whatever else gives a button that look (the dialog keys' own bookkeeping, say) lasts only until
+// the focus moves.
 LRESULT CALLBACK pushButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
                                 UINT_PTR id, DWORD_PTR) {
     const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
     switch (message) {
     case WM_SETFOCUS:
         SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        // As a button with BS_NOTIFY tells it (which would also turn its double clicks into
+        // one click).
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_SETFOCUS),
+                     reinterpret_cast<LPARAM>(button));
         break;
     case WM_KILLFOCUS: {
         // The look stays while the window is inactive (a message box in front of it, say), as
@@ -172,9 +176,12 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         onActivate(wParam);
         return 0;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+        // The window itself takes no keys: the focus goes on to the control that had it last
+        // (the system gives the window the focus on a click on its caption, for one).
         SetFocus(lastFocus ? lastFocus : firstTabStop());
         return 0;
+    }
     case DM_GETDEFID:
         return onGetDefId();
     case WM_NEXTDLGCTL:
@@ -229,7 +236,15 @@ void QuizWindow::onCreate() {
 
 void QuizWindow::onCommand(int id, UINT code) {
     const auto index = static_cast<std::size_t>(id - firstControlId);
-    if (id < firstControlId || index >= controls.size() || !text1) {
+    if (id < firstControlId || index >= controls.size()) {
+        return;
+    }
+    if (code == EN_SETFOCUS || code == BN_SETFOCUS) {
+        // A control took the keyboard (the field, a button, a picture box tell it so).
+        lastFocus = controls[index].window;
+        return;
+    }
+    if (!text1) {
         return;
     }
     const ControlRow& row = *controls[index].row;
@@ -252,15 +267,8 @@ void QuizWindow::onCommand(int id, UINT code) {
 }
 
 void QuizWindow::onActivate(WPARAM wParam) {
-    if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(window, focus)) {
-            lastFocus = focus;
-        }
-        return;
-    }
-    // Activated, and not minimised: the keyboard goes back where it was.
-    if (!HIWORD(wParam)) {
+    // Activated, and not minimised: the keyboard goes back where it was, as in a dialog.
+    if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
         SetFocus(lastFocus ? lastFocus : firstTabStop());
     }
 }

@@ -61,8 +61,8 @@ private:
     FontHandle font;
     IconHandle bigIcon, smallIcon;
     std::optional<EntryField> text1;
-    // The control that had the keyboard when the window was last deactivated; it gets it back
-    // when the window is active again (after a message box, say), as in a dialog.
+    // The control that had the keyboard last, as each control tells when it takes it; it gets
+    // it back when the window is active again (after a message box, say), as in a dialog.
     HWND lastFocus = nullptr;
     // While a message box is open no click or key reaches Form1, whatever delivers it, and
     // nothing changes the answer field.

@@ -20,6 +20,7 @@
 #include <cwchar>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -303,7 +304,9 @@ std::wstring mixedCase(std::mt19937& rng, std::wstring_view word) {
     return text;
 }
 
-// The kinds of input and their weights in a batch.
+// The kinds of input and their weights in a batch. Clicks on the caption are left out for now:
+// on the window manager's caption under Wine they leave the program with no control holding the
+// keyboard (see the README).
 enum class Kind {
     ClickAnywhere,
     ClickControl,
@@ -329,7 +332,7 @@ constexpr std::pair<Kind, int> kinds[] = {
     {Kind::ClickAnywhere, 14},
     {Kind::ClickControl, 14},
     {Kind::ClickResults, 1},
-    {Kind::ClickCaption, 2},
+    {Kind::ClickCaption, 0},
     {Kind::Letters, 16},
     {Kind::Answer, 6},
     {Kind::Enter, 7},
@@ -542,7 +545,7 @@ private:
 
     bool runBatch() {
         std::vector<INPUT> events;
-        lastBatch.clear();
+        lastBatch = "[the focus on " + model.focus + "] ";
         Opens opened = Opens::Nothing;
         int count = 0;
         // Now and then an answer typed whole over whatever the field holds, and sent.
@@ -557,7 +560,7 @@ private:
             }
             count = static_cast<int>(word.size()) + 2;
             opened = Opens::Verdict;
-            lastBatch = "Ctrl+A, " + quoted(word) + ", Enter";
+            lastBatch += "Ctrl+A, " + quoted(word) + ", Enter";
         } else {
             bool caption = !captionLastBatch;
             captionLastBatch = false;
@@ -567,9 +570,15 @@ private:
                     caption = false;
                     captionLastBatch = true;
                 }
+                if (piece.events.size() && piece.events[0].type == INPUT_MOUSE && !events.empty()) {
+                    // Keys go out in bursts; a click comes a moment after what went before, as
+                    // no hand moves the pointer across the window in no time.
+                    sendInput(std::exchange(events, {}));
+                    Sleep(30);
+                }
                 events.insert(events.end(), piece.events.begin(), piece.events.end());
                 count += piece.count;
-                lastBatch += (lastBatch.empty() ? "" : ", ") + piece.what;
+                lastBatch += (lastBatch.ends_with("] ") ? "" : ", ") + piece.what;
                 if (piece.opens != Opens::Nothing) {
                     opened = piece.opens;
                     break;
