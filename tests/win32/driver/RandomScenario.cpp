@@ -113,7 +113,8 @@ struct Field {
     }
 };
 
-enum class Opens { Nothing, Verdict, Results };
+// What an event opens: a box, or (a click on the caption) perhaps the desktop in front.
+enum class Opens { Nothing, Verdict, Results, Caption };
 
 // One piece of input: its events and what the model says it does.
 struct Piece {
@@ -236,10 +237,10 @@ public:
             focus = next;
         }
     }
+    // With no puzzle selected every answer is wrong, the empty one included.
     bool verdictIsPraise(const std::wstring& text) const {
-        const std::wstring answer =
-            puzzle ? upper(std::wstring(answers[static_cast<std::size_t>(puzzle - 1)])) : L"";
-        return upper(text) == answer;
+        return puzzle &&
+               upper(text) == upper(std::wstring(answers[static_cast<std::size_t>(puzzle - 1)]));
     }
     // The verdict box closed: the keyboard is back in the field, emptied after a rebuke.
     void afterVerdict(bool rebuked) {
@@ -304,9 +305,7 @@ std::wstring mixedCase(std::mt19937& rng, std::wstring_view word) {
     return text;
 }
 
-// The kinds of input and their weights in a batch. Clicks on the caption are left out for now:
-// on the window manager's caption under Wine they leave the program with no control holding the
-// keyboard (see the README).
+// The kinds of input and their weights in a batch.
 enum class Kind {
     ClickAnywhere,
     ClickControl,
@@ -332,7 +331,7 @@ constexpr std::pair<Kind, int> kinds[] = {
     {Kind::ClickAnywhere, 14},
     {Kind::ClickControl, 14},
     {Kind::ClickResults, 1},
-    {Kind::ClickCaption, 0},
+    {Kind::ClickCaption, 2},
     {Kind::Letters, 16},
     {Kind::Answer, 6},
     {Kind::Enter, 7},
@@ -375,7 +374,7 @@ public:
         return checkpoint();
     }
 
-    int sent = 0, batches = 0, praised = 0, rebuked = 0, boxes = 0;
+    int sent = 0, batches = 0, praised = 0, rebuked = 0, boxes = 0, broughtBack = 0;
     std::string lastBatch;
 
 private:
@@ -445,7 +444,7 @@ private:
             const int width = outer.right - outer.left;
             const int x = outer.left + width / 3 + below(width / 3);
             const int y = (outer.top + client.top) / 2;
-            return {clickEvents(x, y), 1, Opens::Nothing, "a click on the caption"};
+            return {clickEvents(x, y), 1, Opens::Caption, "a click on the caption"};
         }
         case Kind::Letters:
         case Kind::Answer: {
@@ -562,14 +561,12 @@ private:
             opened = Opens::Verdict;
             lastBatch += "Ctrl+A, " + quoted(word) + ", Enter";
         } else {
-            bool caption = !captionLastBatch;
+            // One click on the caption in a row: two would be a double click.
+            const bool caption = !captionLastBatch;
             captionLastBatch = false;
             for (int i = 0, most = 1 + below(12); i < most; ++i) {
                 Piece piece = next(caption);
-                if (piece.what == "a click on the caption") {
-                    caption = false;
-                    captionLastBatch = true;
-                }
+                captionLastBatch = piece.opens == Opens::Caption;
                 if (piece.events.size() && piece.events[0].type == INPUT_MOUSE && !events.empty()) {
                     // Keys go out in bursts; a click comes a moment after what went before, as
                     // no hand moves the pointer across the window in no time.
@@ -602,6 +599,16 @@ private:
         if (opened == Opens::Results) {
             return takeResults();
         }
+        if (opened == Opens::Caption) {
+            // Under Wine with openbox such a click can leave the desktop in front and no window
+            // of the program active, as no click on Windows would; the window is brought back,
+            // as a person would click it, and the keyboard must be where it was.
+            ::settle(0.3);
+            if (GetForegroundWindow() != quiz.window()) {
+                ++broughtBack;
+                SetForegroundWindow(quiz.window());
+            }
+        }
         return settle();
     }
 
@@ -614,9 +621,13 @@ private:
         }
         ++boxes;
         waitFor(5, [&] { return GetForegroundWindow() == box->window; });
-        if (!boxArea) {
-            const RECT r = screenRect(box->window);
-            boxArea = RECT{r.left - 20, r.top - 20, r.right + 20, r.bottom + 20};
+        // Where boxes show, with a margin: clicks meant for the window behind stay clear of it.
+        const RECT r = screenRect(box->window);
+        const RECT around{r.left - 20, r.top - 20, r.right + 20, r.bottom + 20};
+        if (boxArea) {
+            UnionRect(&*boxArea, &*boxArea, &around);
+        } else {
+            boxArea = around;
         }
         const std::size_t open = topLevelWindows(quiz.program().id(), L"#32770").size();
         if (box->title != boxTitle || open != 1) {
@@ -784,7 +795,8 @@ void randomScenario(Report& report, const std::wstring& path) {
     }
     report.note("boxes seen: " + std::to_string(round.praised) + " praising, " +
                 std::to_string(round.rebuked) + " rebuking, " + std::to_string(round.boxes) +
-                " in all");
+                " in all; the window brought back to the front after a click on its caption " +
+                std::to_string(round.broughtBack) + " times");
     if (!report.check(quiz.program().running(), "the program is still running")) {
         return;
     }

@@ -135,12 +135,8 @@ void checkNoMaximise(Report& report, Quiz& quiz) {
          [](Quiz& q) { PostMessageW(q.window(), WM_SYSCOMMAND, SC_MAXIMIZE | HTCAPTION, 0); }},
         {"a double click on the caption",
          [](Quiz& q) {
-             const RECT outer = screenRect(q.window()), client = clientScreenRect(q.window());
-             const int x = (outer.left + outer.right) / 2, y = (outer.top + client.top) / 2;
-             std::vector<INPUT> events = clickEvents(x, y);
-             const std::vector<INPUT> again = clickEvents(x, y);
-             events.insert(events.end(), again.begin() + 1, again.end());
-             sendInput(events);
+             clickCaption(q.window());
+             clickCaption(q.window());
          }},
     };
     for (const Request& request : requests) {
@@ -158,6 +154,28 @@ void checkNoMaximise(Report& report, Quiz& quiz) {
     }
 }
 
+// A click on the caption leaves the keyboard where it was. Under Wine with openbox the first
+// such click can leave the desktop in front, with no window of the program active; the driver
+// then brings the window back, and the keyboard must come back to the same control.
+void checkCaptionClick(Report& report, Quiz& quiz) {
+    for (const char* name : {"Text1", "Command3", "Picture2"}) {
+        HWND control = quiz.control(name);
+        SendMessageW(quiz.window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+        quiz.waitFocus(control, 3);
+        clickCaption(quiz.window());
+        settle(0.5);
+        if (GetForegroundWindow() != quiz.window()) {
+            report.note("after the click on the caption the window is not in front: brought back");
+            SetForegroundWindow(quiz.window());
+        }
+        report.check(quiz.waitFocus(control, 3), std::string("a click on the caption leaves the "
+                                                             "focus on ") +
+                                                     quiz.nameOf(quiz.focus()) + ", expected " +
+                                                     name);
+        Sleep(600); // no double click
+    }
+}
+
 } // namespace
 
 void dialogScenario(Report& report, const std::wstring& path) {
@@ -167,6 +185,7 @@ void dialogScenario(Report& report, const std::wstring& path) {
     }
     checkDefaultLook(report, quiz);
     checkNextControlSelects(report, quiz);
+    checkCaptionClick(report, quiz);
     checkNoMaximise(report, quiz);
 }
 

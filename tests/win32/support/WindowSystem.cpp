@@ -370,6 +370,11 @@ bool setClipboard(std::wstring_view text) {
     return set;
 }
 
+bool clickCaption(HWND window) {
+    const RECT outer = screenRect(window), client = clientScreenRect(window);
+    return sendInput(clickEvents((outer.left + outer.right) / 2, (outer.top + client.top) / 2));
+}
+
 Pixels captureScreen(const RECT& rect) {
     Pixels pixels;
     pixels.rect = rect;

@@ -81,6 +81,8 @@ bool clickWindow(HWND window);
 // A left click at screen point (x, y): the pointer's move there, the button's press and its
 // release, as events that can go out together with others in one SendInput.
 std::vector<INPUT> clickEvents(int x, int y);
+// A left click in the middle of a top-level window's caption.
+bool clickCaption(HWND window);
 
 // Puts `text` on the clipboard, as any program's Copy does.
 bool setClipboard(std::wstring_view text);
