@@ -718,12 +718,25 @@ private:
     }
 
     // Waits until the window shows what the model predicts: no box, the focus, the field's text
-    // where it is known; and it stays so a moment (input may still be on its way).
+    // where it is known, the default-button look on the focused button only; and it stays so a
+    // moment (input may still be on its way).
     bool settle() {
         HWND focus = quiz.control(model.focus);
+        // The focused push button looks like the default one, and no other does.
+        auto defaultLook = [&] {
+            for (int n = 1; n <= 9; ++n) {
+                HWND button = quiz.control("Command" + std::to_string(n));
+                const bool looks =
+                    (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+                if (looks != (button == focus)) {
+                    return false;
+                }
+            }
+            return true;
+        };
         auto asPredicted = [&] {
             return !quiz.openBox() && quiz.focus() == focus &&
-                   (!model.field.text || quiz.field() == *model.field.text);
+                   (!model.field.text || quiz.field() == *model.field.text) && defaultLook();
         };
         const bool ok = waitFor(5, asPredicted) && (Sleep(40), asPredicted());
         if (!ok) {
@@ -732,7 +745,8 @@ private:
                         (model.field.text ? ", the field " + quoted(*model.field.text) : "") +
                         "; the focus is on " + quiz.nameOf(quiz.focus()) + ", the field " +
                         quoted(quiz.field()) +
-                        (box ? ", a box " + quoted(box->prompt) + " is open" : ""));
+                        (box ? ", a box " + quoted(box->prompt) + " is open" : "") +
+                        (defaultLook() ? "" : ", and another button looks default"));
         }
         return ok;
     }

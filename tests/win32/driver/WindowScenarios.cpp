@@ -168,10 +168,10 @@ void checkCaptionClick(Report& report, Quiz& quiz) {
             report.note("after the click on the caption the window is not in front: brought back");
             SetForegroundWindow(quiz.window());
         }
-        report.check(quiz.waitFocus(control, 3), std::string("a click on the caption leaves the "
-                                                             "focus on ") +
-                                                     quiz.nameOf(quiz.focus()) + ", expected " +
-                                                     name);
+        const bool kept = quiz.waitFocus(control, 3);
+        report.check(kept, std::string("a click on the caption leaves the "
+                                       "focus on ") +
+                               quiz.nameOf(quiz.focus()) + ", expected " + name);
         Sleep(600); // no double click
     }
 }
