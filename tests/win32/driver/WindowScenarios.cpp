@@ -89,6 +89,9 @@ void checkDefaultLook(Report& report, Quiz& quiz) {
     for (const Step& step : steps) {
         step.act(quiz);
         expectDefaultLook(report, quiz, step.focus, step.looks, step.what);
+        if (step.looks == std::string_view("Command2")) {
+            screenshot("default-look");
+        }
     }
 
     // The results button clicked keeps the focus, and looks default while its boxes are open

@@ -2,7 +2,7 @@
 // program's resources: what only the window's own process can ask of it under Wine, where a
 // device context or an icon does not pass from one process to another. Its picture boxes
 // print themselves (WM_PRINT, WM_PRINTCLIENT, as PrintWindow asks) as they show on the screen,
-// and its icons follow a change of DPI.
+// its icons follow a change of DPI, and it answers for its size at another DPI.
 //
 // Usage: kumbry-window-test SCENARIO PATH\TO\kumbry.exe
 
@@ -97,10 +97,32 @@ SIZE iconSize(HWND window, WPARAM which) {
 }
 
 // The window's big and small icons are the sizes the system wants at each DPI, also after the
-// DPI changes while the window is open.
-void iconsScenario(Report& report, const std::wstring& program) {
+// DPI changes while the window is open; asked for its size at another DPI (as Windows 10 asks a
+// window that scales per monitor before it moves it), it answers the form's client area at that
+// DPI in the frame of that DPI.
+void dpiScenario(Report& report, const std::wstring& program) {
     Window built(program);
     HWND window = built.window->handle();
+    for (UINT dpi : {120u, 144u, 192u}) {
+        constexpr UINT getDpiScaledSize = 0x02E4; // WM_GETDPISCALEDSIZE
+        SIZE size{};
+        const bool answered =
+            SendMessageW(window, getDpiScaledSize, dpi, reinterpret_cast<LPARAM>(&size)) != 0;
+        RECT expected{0, 0, MulDiv(723, dpi, 96), MulDiv(508, dpi, 96)};
+        using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+        auto adjust = reinterpret_cast<Adjust>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+        const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+        const auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+        if (adjust) {
+            adjust(&expected, style, FALSE, exStyle, dpi);
+        }
+        const SIZE want{expected.right - expected.left, expected.bottom - expected.top};
+        report.check(adjust && answered && size.cx == want.cx && size.cy == want.cy,
+                     "WM_GETDPISCALEDSIZE for " + std::to_string(dpi) +
+                         " DPI: " + std::to_string(size.cx) + "×" + std::to_string(size.cy) +
+                         ", expected " + std::to_string(want.cx) + "×" + std::to_string(want.cy));
+    }
     bool first = true;
     for (UINT dpi : {96u, 144u, 120u, 96u}) {
         // At start, then after each change.
@@ -128,7 +150,7 @@ void iconsScenario(Report& report, const std::wstring& program) {
     }
 }
 
-constexpr Scenario scenarios[] = {{L"print", printScenario}, {L"icons", iconsScenario}};
+constexpr Scenario scenarios[] = {{L"print", printScenario}, {L"dpi", dpiScenario}};
 
 } // namespace
 
