@@ -1,24 +1,13 @@
 #include "Accessibility.h"
 
+#include "SystemLibrary.h"
+
 #include <optional>
-#include <string>
 
 namespace {
 
-// A library of the system directory, never one that happens to lie beside the program.
-HMODULE loadSystemLibrary(const wchar_t* name) {
-    wchar_t directory[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        return nullptr;
-    }
-    return LoadLibraryW((std::wstring(directory, length) + L"\\" + name).c_str());
-}
-
 template <class Function> bool lookUp(HMODULE library, const char* name, Function& function) {
-    function =
-        library ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)))
-                : nullptr;
+    function = systemFunction<Function>(library, name);
     return function != nullptr;
 }
 
@@ -63,9 +52,8 @@ void endAccessibility() {
     }
     enteredApartment = false;
     // ole32 is loaded: the apartment was entered through it.
-    using CoUninitializeFunction = decltype(&CoUninitialize);
-    if (auto coUninitialize = reinterpret_cast<CoUninitializeFunction>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"ole32.dll"), "CoUninitialize")))) {
+    if (auto coUninitialize =
+            systemFunction<decltype(&CoUninitialize)>(L"ole32.dll", "CoUninitialize")) {
         coUninitialize();
     }
 }

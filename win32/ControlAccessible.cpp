@@ -1,6 +1,7 @@
 #include "ControlAccessible.h"
 
 #include "Accessibility.h"
+#include "Text.h"
 
 #include <commctrl.h>
 
@@ -110,10 +111,7 @@ HRESULT ControlAccessible::get_accName(VARIANT child, BSTR* name) {
         return E_POINTER;
     }
     // The window text, as the form gives it: "Ребус N".
-    const int length = GetWindowTextLengthW(control);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-    *name = accessibilityFunctions()->sysAllocString(text.c_str());
+    *name = accessibilityFunctions()->sysAllocString(windowText(control).c_str());
     return *name ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -1,24 +1,13 @@
 #include "Dpi.h"
 
-namespace {
+#include "SystemLibrary.h"
 
-// A function of a system DLL that older systems do not have, or nullptr.
-template <typename Function> Function systemFunction(const wchar_t* module, const char* name) {
-    HMODULE handle = GetModuleHandleW(module);
-    if (!handle) {
-        // Only DLLs of the system directory, never one that lies beside the program.
-        handle = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    }
-    if (!handle) {
-        return nullptr;
-    }
-    // A function pointer of one type to another: the only way GetProcAddress can be used.
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
-}
+namespace {
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
 
 constexpr int effectiveDpi = 0; // MDT_EFFECTIVE_DPI
 
@@ -62,4 +51,15 @@ void adjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
     } else {
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     }
+}
+
+int systemMetricForDpi(int index, UINT dpi) {
+    // Windows 10 (1607 and later).
+    static const auto forDpi =
+        systemFunction<GetSystemMetricsForDpiFunction>(L"user32.dll", "GetSystemMetricsForDpi");
+    if (forDpi) {
+        return forDpi(index, dpi);
+    }
+    // Older systems give the metric at the system's DPI only.
+    return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(systemDpi()));
 }

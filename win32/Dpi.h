@@ -16,6 +16,9 @@ UINT systemDpi();
 // The window rectangle around a client rectangle, with the frame metrics of `dpi`.
 void adjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
 
+// A system metric (SM_CXICON, ...) as it is at `dpi`.
+int systemMetricForDpi(int index, UINT dpi);
+
 // `pixels` at the standard 96 DPI, as pixels at `dpi`.
 inline int scaleToDpi(int pixels, UINT dpi) {
     return MulDiv(pixels, static_cast<int>(dpi), standardDpi);

@@ -7,6 +7,29 @@ namespace {
 constexpr UINT_PTR subclassId = 1;
 constexpr WPARAM carriageReturn = 13;
 
+// The messages that edit the field, or lead to an edit, from the keyboard, another program or
+// the input method.
+bool editsField(UINT message) {
+    switch (message) {
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REPLACESEL:
+    case WM_SETTEXT:
+    case WM_CONTEXTMENU:
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        return true;
+    default:
+        // Key down and up, characters, system keys (Alt+Backspace undoes).
+        return message >= WM_KEYFIRST && message <= WM_KEYLAST;
+    }
+}
+
 } // namespace
 
 EntryField::EntryField(HWND edit, KeyPressed keyPressed)
@@ -32,6 +55,9 @@ LRESULT CALLBACK EntryField::subclassProc(HWND window, UINT message, WPARAM wPar
 }
 
 LRESULT EntryField::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (isHeld && editsField(message)) {
+        return 0;
+    }
     switch (message) {
     case WM_GETDLGCODE: {
         LRESULT code = DefSubclassProc(edit, message, wParam, lParam);
@@ -46,7 +72,8 @@ LRESULT EntryField::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR: {
         // The character as the signed 16-bit code the rules take.
         auto keyAscii = static_cast<std::int16_t>(static_cast<std::uint16_t>(wParam));
-        if (!keyPressed(keyAscii) || wParam == carriageReturn) {
+        keyPressed(keyAscii);
+        if (wParam == carriageReturn) {
             return 0;
         }
         return DefSubclassProc(edit, message, wParam, lParam);

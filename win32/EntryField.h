@@ -13,10 +13,9 @@
 // a carriage return, only beeps at it, so after the report the 13 goes no further.
 class EntryField {
 public:
-    // Called for each character; returns false when the window takes no input just now, and the
-    // key is then dropped. The code may be changed, which is then ignored: the field handles the
-    // key as it came.
-    using KeyPressed = std::function<bool(std::int16_t& keyAscii)>;
+    // Called for each character, before the field handles it. The code may be changed, which is
+    // then ignored: the field handles the key as it came.
+    using KeyPressed = std::function<void(std::int16_t& keyAscii)>;
 
     EntryField(HWND edit, KeyPressed keyPressed);
     ~EntryField();
@@ -25,6 +24,12 @@ public:
 
     HWND handle() const { return edit; }
 
+    // While held, nothing changes the field: keys (typed characters and the editing keys alike),
+    // the edit messages (paste, cut, clear, undo, replacing the selection or the text), the
+    // input method's composition and the context menu are all dropped, whoever sends them, and
+    // no KeyPress is reported. Released, it holds what it held before.
+    void hold(bool held) { isHeld = held; }
+
 private:
     static LRESULT CALLBACK subclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR id, DWORD_PTR self);
@@ -32,4 +37,5 @@ private:
 
     HWND edit;
     KeyPressed keyPressed;
+    bool isHeld = false;
 };

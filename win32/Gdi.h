@@ -5,7 +5,8 @@
 #include <memory>
 #include <type_traits>
 
-// Small owners of GDI handles, so that no path leaks a font, a bitmap or a device context.
+// Small owners of GDI handles (and icons), so that no path leaks a font, a bitmap, an icon or a
+// device context.
 
 struct GdiObjectDeleter {
     void operator()(HGDIOBJ object) const { DeleteObject(object); }
@@ -14,6 +15,11 @@ struct GdiObjectDeleter {
 using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
 using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
 using BrushHandle = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiObjectDeleter>;
+
+struct IconDeleter {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 // BeginPaint ... EndPaint.
 class PaintDc {

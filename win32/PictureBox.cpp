@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr int pictureHeight = 100;
 // size.
 Picture loadPicture(HINSTANCE instance, int number, int ratio) {
     const int id = (ratio > 1 ? IDR_PICTURE_2X : IDR_PICTURE_1X) + number;
-    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10)); // RCDATA
+    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(id), RT_RCDATA);
     if (!resource) {
         return {};
     }
@@ -48,7 +49,7 @@ void PictureBox::registerClass(HINSTANCE instance) {
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = windowProc;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = className;
     RegisterClassExW(&windowClass);
@@ -62,17 +63,19 @@ HWND PictureBox::create(HWND parent, int id, int picture, const wchar_t* name,
                            instance, &parameters);
 }
 
-void PictureBox::setDpi(HWND box, UINT dpi) {
-    if (auto* self = reinterpret_cast<PictureBox*>(GetWindowLongPtrW(box, GWLP_USERDATA))) {
-        self->changeDpi(dpi);
+PictureBox* PictureBox::of(HWND box) {
+    wchar_t name[64] = {};
+    if (!GetClassNameW(box, name, 64) || std::wstring_view(name) != className) {
+        return nullptr;
     }
+    return reinterpret_cast<PictureBox*>(GetWindowLongPtrW(box, GWLP_USERDATA));
 }
 
-PictureBox::PictureBox(HWND window, int picture, const wchar_t* description, UINT dpi)
+PictureBox::PictureBox(HWND window, int picture, const wchar_t* description, UINT initialDpi)
     : window(window),
       instance(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window, GWLP_HINSTANCE))),
       picture(picture), description(description ? description : L""), dpi(0) {
-    changeDpi(dpi);
+    setDpi(initialDpi);
 }
 
 LRESULT CALLBACK PictureBox::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -97,17 +100,27 @@ LRESULT CALLBACK PictureBox::windowProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_PAINT:
-        onPaint();
+    case WM_PAINT: {
+        PaintDc dc(window);
+        drawClient(dc.get());
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        drawClient(reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_PRINT:
+        onPrint(reinterpret_cast<HDC>(wParam), lParam);
         return 0;
     case WM_ERASEBKGND:
         // WM_PAINT covers every pixel of the client area.
         return 1;
     case WM_NCCALCSIZE:
         return onNcCalcSize(wParam, lParam);
-    case WM_NCPAINT:
-        onNcPaint();
+    case WM_NCPAINT: {
+        WindowDc dc(window);
+        drawFrame(dc.get());
         return 0;
+    }
     case WM_NCHITTEST:
         // The frame is part of the box for the mouse too: a click on it focuses the box.
         return HTCLIENT;
@@ -115,6 +128,10 @@ LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         SetFocus(window);
         return 0;
     case WM_SETFOCUS:
+        // The form is told, as a push button tells it (BN_SETFOCUS).
+        SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window), BN_SETFOCUS),
+                     reinterpret_cast<LPARAM>(window));
+        [[fallthrough]];
     case WM_KILLFOCUS:
         // The system itself tells screen readers that the box's client area took the focus
         // (EVENT_OBJECT_FOCUS), as it does for every window; raising it here would say it twice.
@@ -169,18 +186,39 @@ LRESULT PictureBox::onNcCalcSize(WPARAM, LPARAM lParam) {
     return 0;
 }
 
-void PictureBox::onNcPaint() {
+void PictureBox::onPrint(HDC dc, LPARAM what) {
+    if ((what & PRF_CHECKVISIBLE) && !IsWindowVisible(window)) {
+        return;
+    }
+    if (what & PRF_NONCLIENT) {
+        drawFrame(dc);
+    }
+    if (what & PRF_CLIENT) {
+        // The client area lies inside the frame, if that is drawn as well.
+        const int offset = (what & PRF_NONCLIENT) ? frameWidth() : 0;
+        POINT origin{};
+        OffsetViewportOrgEx(dc, offset, offset, &origin);
+        drawClient(dc);
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+    }
+}
+
+void PictureBox::drawFrame(HDC dc) {
     RECT outer;
     GetWindowRect(window, &outer);
     OffsetRect(&outer, -outer.left, -outer.top);
-    WindowDc dc(window);
     const int line = frameWidth() / 2;
     if (GetFocus() == window) {
         // The focus replaces the sunken edge with the selection colour, all round.
         RECT inner = outer;
         InflateRect(&inner, -2 * line, -2 * line);
-        ExcludeClipRect(dc.get(), inner.left, inner.top, inner.right, inner.bottom);
-        FillRect(dc.get(), &outer, GetSysColorBrush(COLOR_HIGHLIGHT));
+        // The rings one by one, so that nothing is drawn over the client area in any device
+        // context, clipped or not.
+        for (int i = 0; i < 2 * line; ++i) {
+            RECT ring = outer;
+            InflateRect(&ring, -i, -i);
+            FrameRect(dc, &ring, GetSysColorBrush(COLOR_HIGHLIGHT));
+        }
         return;
     }
     // A sunken edge of two lines: shadow above and left of light, each `line` pixels wide.
@@ -191,10 +229,10 @@ void PictureBox::onNcPaint() {
         const RECT left{r.left, r.top, r.left + line, r.bottom - line};
         const RECT bottom{r.left, r.bottom - line, r.right, r.bottom};
         const RECT right{r.right - line, r.top, r.right, r.bottom};
-        FillRect(dc.get(), &top, topLeft);
-        FillRect(dc.get(), &left, topLeft);
-        FillRect(dc.get(), &bottom, bottomRight);
-        FillRect(dc.get(), &right, bottomRight);
+        FillRect(dc, &top, topLeft);
+        FillRect(dc, &left, topLeft);
+        FillRect(dc, &bottom, bottomRight);
+        FillRect(dc, &right, bottomRight);
     };
     edge(outer, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT);
     RECT inner = outer;
@@ -206,8 +244,7 @@ void PictureBox::redrawFrame() {
     RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
 }
 
-void PictureBox::onPaint() {
-    PaintDc dc(window);
+void PictureBox::drawClient(HDC dc) {
     RECT client;
     GetClientRect(window, &client);
     int width = 0, height = 0;
@@ -216,23 +253,24 @@ void PictureBox::onPaint() {
         GetObjectW(bitmap.get(), sizeof(info), &info);
         width = info.bmWidth;
         height = info.bmHeight;
-        MemoryDc memory(dc.get(), bitmap.get());
-        // The client area clips: whatever of the picture lies beyond it is cut off.
-        BitBlt(dc.get(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
+        MemoryDc memory(dc, bitmap.get());
+        // Whatever of the picture lies beyond the client area is cut off.
+        BitBlt(dc, 0, 0, std::min<LONG>(width, client.right), std::min<LONG>(height, client.bottom),
+               memory.get(), 0, 0, SRCCOPY);
     }
     // Where the box is larger than the picture, the window's colour.
     HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
     const RECT right{width, 0, client.right, client.bottom};
     const RECT below{0, height, std::min<LONG>(width, client.right), client.bottom};
     if (right.left < right.right) {
-        FillRect(dc.get(), &right, face);
+        FillRect(dc, &right, face);
     }
     if (below.top < below.bottom) {
-        FillRect(dc.get(), &below, face);
+        FillRect(dc, &below, face);
     }
 }
 
-void PictureBox::changeDpi(UINT newDpi) {
+void PictureBox::setDpi(UINT newDpi) {
     if (newDpi == dpi) {
         return;
     }

@@ -11,8 +11,9 @@
 
 // A framed box that shows one puzzle picture unscaled from its inner top-left corner, clipped to
 // the inner area. It takes the focus (by Tab and by click) and shows it on its frame, so the
-// picture stays whole; it does nothing else with it. Screen readers hear of it as a picture
-// named by its window text ("Ребус N") and described by the picture in words.
+// picture stays whole, and tells its parent (WM_COMMAND with BN_SETFOCUS, as a button does); it
+// does nothing else with it. Screen readers hear of it as a picture named by its window text
+// ("Ребус N") and described by the picture in words.
 //
 // The frame is the box's non-client area, so the client area is exactly the inner area. At
 // 96 DPI the picture is drawn pixel for pixel; on denser screens the box shows the picture drawn
@@ -27,20 +28,26 @@ public:
     // object belongs to the window and goes with it.
     static HWND create(HWND parent, int id, int picture, const wchar_t* name,
                        const wchar_t* description, UINT dpi, HINSTANCE instance);
-    // The window now draws at `dpi`: a frame and a picture to match. The caller moves the box.
-    static void setDpi(HWND box, UINT dpi);
+    // The box object of a window of this class, or null.
+    static PictureBox* of(HWND box);
+
+    // The window now draws at `newDpi`: a frame and a picture to match. The caller moves the box.
+    void setDpi(UINT newDpi);
 
 private:
-    PictureBox(HWND window, int picture, const wchar_t* description, UINT dpi);
+    PictureBox(HWND window, int picture, const wchar_t* description, UINT initialDpi);
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void onPaint();
-    void onNcPaint();
+    // The picture, and the window's colour where the box is larger, into `dc` at the client
+    // area's origin; and the frame into `dc` at the window's origin. Painting and printing
+    // (WM_PRINT, WM_PRINTCLIENT) draw the same.
+    void drawClient(HDC dc);
+    void drawFrame(HDC dc);
+    void onPrint(HDC dc, LPARAM what);
     LRESULT onNcCalcSize(WPARAM wParam, LPARAM lParam);
     LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
     void redrawFrame();
-    void changeDpi(UINT newDpi);
     int frameWidth() const;
 
     HWND window;

@@ -9,12 +9,15 @@
 #include "Win32UpperCase.h"
 #include "resource.h"
 
+#include <commctrl.h>
+
 #include <string>
 
 namespace {
 
 // A fixed frame with caption, system menu and minimise box: nothing is laid out again when the
-// size would change, so the window cannot be resized or maximised.
+// size would change, so the window has no sizing frame and no maximise box, and it turns down
+// every request to maximise it (see show and WM_SYSCOMMAND).
 constexpr DWORD windowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD windowExStyle = 0;
@@ -23,13 +26,22 @@ constexpr DWORD windowExStyle = 0;
 constexpr int clientLeftTwips = 60;
 constexpr int clientTopTwips = 345;
 
-// The window's rectangle for the form's client area at `dpi`, placed where the form puts it,
-// moved just enough that the frame stays on the primary screen's work area.
+// The form's client area in pixels at `dpi`.
+SIZE formClientSize(UINT dpi) {
+    const int d = static_cast<int>(dpi);
+    return {twipsToPixels(form1Description.clientWidth, d),
+            twipsToPixels(form1Description.clientHeight, d)};
+}
+
+// The window's rectangle, as AdjustWindowRectEx reckons the frame at `dpi`, around the form's
+// client area at `dpi` placed where the form puts it, moved just enough that the frame stays on
+// the primary screen's work area.
 RECT windowRectAt(UINT dpi) {
     const int d = static_cast<int>(dpi);
+    const SIZE client = formClientSize(dpi);
     RECT rect{twipsToPixels(clientLeftTwips, d), twipsToPixels(clientTopTwips, d), 0, 0};
-    rect.right = rect.left + twipsToPixels(form1Description.clientWidth, d);
-    rect.bottom = rect.top + twipsToPixels(form1Description.clientHeight, d);
+    rect.right = rect.left + client.cx;
+    rect.bottom = rect.top + client.cy;
     adjustWindowRectForDpi(rect, windowStyle, windowExStyle, dpi);
     RECT workArea{};
     if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0)) {
@@ -39,16 +51,61 @@ RECT windowRectAt(UINT dpi) {
     return rect;
 }
 
-// The window's size, frame included, for the form's client area at `dpi`.
-SIZE windowSizeAt(UINT dpi) {
-    const int d = static_cast<int>(dpi);
-    RECT rect{0, 0, twipsToPixels(form1Description.clientWidth, d),
-              twipsToPixels(form1Description.clientHeight, d)};
-    adjustWindowRectForDpi(rect, windowStyle, windowExStyle, dpi);
-    return {rect.right - rect.left, rect.bottom - rect.top};
+// The show commands that would maximise the window, and what shows it normally instead.
+int fixedSizeShowCommand(int showCommand) {
+    if (showCommand == SW_SHOWDEFAULT) {
+        // How the program's starter asked for it to be shown, if it did.
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        GetStartupInfoW(&startup);
+        if (startup.dwFlags & STARTF_USESHOWWINDOW) {
+            showCommand = startup.wShowWindow;
+        }
+    }
+    return showCommand == SW_MAXIMIZE ? SW_SHOWNORMAL : showCommand;
 }
 
 bool isTabStop(HWND control) { return GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP; }
+
+// WM_GETDPISCALEDSIZE, which Windows 10 (1703 and later) sends; the headers name it only for
+// programs that need that system.
+constexpr UINT getDpiScaledSize = 0x02E4;
+
+constexpr UINT_PTR pushButtonSubclass = 1;
+
+// A push button of the form, subclassed: it looks like the default button (the one Enter would
+// press) exactly while it has the keyboard focus in the window, however the focus came or went. The
+// form has no default button of its own, so when the focus is elsewhere no button looks default.
+// Whatever else gives a button that look (the dialog keys' own bookkeeping, say) lasts only until
+// the focus moves.
+LRESULT CALLBACK pushButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                UINT_PTR id, DWORD_PTR) {
+    const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
+    switch (message) {
+    case WM_SETFOCUS:
+        SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        // As a button with BS_NOTIFY tells it (which would also turn its double clicks into
+        // one click).
+        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_SETFOCUS),
+                     reinterpret_cast<LPARAM>(button));
+        break;
+    case WM_KILLFOCUS: {
+        // The look stays while the window is inactive (a message box in front of it, say), as
+        // the focus is given back there when it is active again.
+        const HWND to = reinterpret_cast<HWND>(wParam);
+        if (to && GetAncestor(to, GA_ROOT) == GetAncestor(button, GA_ROOT)) {
+            SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        }
+        break;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(button, pushButtonProc, id);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
 
 } // namespace
 
@@ -61,7 +118,7 @@ void QuizWindow::registerClasses(HINSTANCE instance) {
     windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KUMBRY),
                                                         IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                         GetSystemMetrics(SM_CYSMICON), 0));
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = className;
     RegisterClassExW(&windowClass);
@@ -79,7 +136,12 @@ QuizWindow::QuizWindow(HINSTANCE instance) : instance(instance), form(*this, win
 }
 
 void QuizWindow::show(int showCommand) {
-    ShowWindow(window, showCommand);
+    ShowWindow(window, fixedSizeShowCommand(showCommand));
+    // The system may take the first show command from the program's start-up information rather
+    // than from the call.
+    if (IsZoomed(window)) {
+        ShowWindow(window, SW_RESTORE);
+    }
     UpdateWindow(window);
     SetFocus(lastFocus ? lastFocus : firstTabStop());
 }
@@ -115,14 +177,34 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
         onActivate(wParam);
         return 0;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS: {
+        // The window itself takes no keys: the focus goes on to the control that had it last
+        // (the system gives the window the focus on a click on its caption, for one).
         SetFocus(lastFocus ? lastFocus : firstTabStop());
         return 0;
+    }
     case DM_GETDEFID:
         return onGetDefId();
     case WM_NEXTDLGCTL:
         onNextDialogControl(wParam, lParam);
         return 0;
+    case WM_SYSCOMMAND:
+        // The fixed frame is never maximised: not from the system menu, the keyboard or a
+        // double click on the caption.
+        if ((wParam & 0xFFF0) == SC_MAXIMIZE) {
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    case getDpiScaledSize: {
+        // Asked before a change of DPI (per-monitor version 2, where the system scales the
+        // frame): the size for the form's client area at the new DPI.
+        const UINT newDpi = static_cast<UINT>(wParam);
+        const SIZE client = formClientSize(newDpi);
+        RECT rect{0, 0, client.cx, client.cy};
+        adjustWindowRectForDpi(rect, windowStyle, windowExStyle, newDpi);
+        *reinterpret_cast<SIZE*>(lParam) = {rect.right - rect.left, rect.bottom - rect.top};
+        return TRUE;
+    }
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
@@ -136,30 +218,41 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void QuizWindow::onCreate() {
-    const UINT placedDpi = dpi;
     dpi = dpiForWindow(window);
-    if (dpi != placedDpi) {
-        const SIZE size = windowSizeAt(dpi);
-        SetWindowPos(window, nullptr, 0, 0, size.cx, size.cy,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
     controls = buildForm(window, form1Description, dpi, instance);
     font = makeFormFont(dpi);
     setFormFont(controls, font.get());
+    for (const FormControl& control : controls) {
+        if (control.row->kind == ControlKind::Button) {
+            SetWindowSubclass(control.window, pushButtonProc, pushButtonSubclass, 0);
+        }
+    }
     text1.emplace(control("Text1"),
-                  [this](std::int16_t& keyAscii) { return onKeyPress(keyAscii); });
+                  [this](std::int16_t& keyAscii) { form.Text1_KeyPress(keyAscii); });
+    loadIcons();
+    // Placed for the primary screen's DPI, with the frame as the system reckons it; the window
+    // may have landed on a screen of another DPI, or have another frame.
+    fitClientArea();
 }
 
 void QuizWindow::onCommand(int id, UINT code) {
     const auto index = static_cast<std::size_t>(id - firstControlId);
-    if (id < firstControlId || index >= controls.size() || !text1) {
+    if (id < firstControlId || index >= controls.size()) {
+        return;
+    }
+    if (code == EN_SETFOCUS || code == BN_SETFOCUS) {
+        // A control took the keyboard (the field, a button, a picture box tell it so).
+        lastFocus = controls[index].window;
+        return;
+    }
+    if (!text1) {
         return;
     }
     const ControlRow& row = *controls[index].row;
     if (row.kind == ControlKind::EntryField && code == EN_CHANGE) {
         // Every change of the field, typed or set by the program, arrives here synchronously.
-        // It is never held back, even while a box is open, so that the rules' copy of the entry
-        // always matches the field; what could change the field then (keys) is kept from it.
+        // It is never held back, so that the rules' copy of the entry always matches the field;
+        // while a box is open nothing can change the field (see showMessage).
         form.Text1_Change();
         return;
     }
@@ -179,24 +272,9 @@ void QuizWindow::onCommand(int id, UINT code) {
     }
 }
 
-bool QuizWindow::onKeyPress(std::int16_t& keyAscii) {
-    if (boxOpen) {
-        return false;
-    }
-    form.Text1_KeyPress(keyAscii);
-    return true;
-}
-
 void QuizWindow::onActivate(WPARAM wParam) {
-    if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(window, focus)) {
-            lastFocus = focus;
-        }
-        return;
-    }
-    // Activated, and not minimised: the keyboard goes back where it was.
-    if (!HIWORD(wParam)) {
+    // Activated, and not minimised: the keyboard goes back where it was, as in a dialog.
+    if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) {
         SetFocus(lastFocus ? lastFocus : firstTabStop());
     }
 }
@@ -237,14 +315,13 @@ void QuizWindow::onNextDialogControl(WPARAM wParam, LPARAM lParam) {
 }
 
 void QuizWindow::onDpiChanged(UINT newDpi, const RECT& suggested) {
-    setDpi(newDpi);
+    useDpi(newDpi);
     // The suggested place, and the size that gives the form's client area exactly.
-    const SIZE size = windowSizeAt(dpi);
-    SetWindowPos(window, nullptr, suggested.left, suggested.top, size.cx, size.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT topLeft{suggested.left, suggested.top};
+    fitClientArea(&topLeft);
 }
 
-void QuizWindow::setDpi(UINT newDpi) {
+void QuizWindow::useDpi(UINT newDpi) {
     if (newDpi == dpi) {
         return;
     }
@@ -253,23 +330,53 @@ void QuizWindow::setDpi(UINT newDpi) {
     setFormFont(controls, newFont.get());
     font = std::move(newFont);
     for (const FormControl& control : controls) {
-        if (control.row->kind == ControlKind::PictureBox) {
-            PictureBox::setDpi(control.window, dpi);
+        if (PictureBox* box = PictureBox::of(control.window)) {
+            box->setDpi(dpi);
         }
     }
     layoutForm(controls, dpi);
+    loadIcons();
+}
+
+void QuizWindow::fitClientArea(const POINT* topLeft) {
+    if (IsIconic(window)) {
+        return; // no client area to measure
+    }
+    const SIZE wanted = formClientSize(dpi);
+    // A second try where the frame changed with the size (a caption that wraps its buttons).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        RECT outer{}, client{};
+        GetWindowRect(window, &outer);
+        GetClientRect(window, &client);
+        if (client.right == wanted.cx && client.bottom == wanted.cy && !topLeft) {
+            return;
+        }
+        const int width = outer.right - outer.left - client.right + wanted.cx;
+        const int height = outer.bottom - outer.top - client.bottom + wanted.cy;
+        SetWindowPos(window, nullptr, topLeft ? topLeft->x : 0, topLeft ? topLeft->y : 0, width,
+                     height, SWP_NOZORDER | SWP_NOACTIVATE | (topLeft ? 0 : SWP_NOMOVE));
+        topLeft = nullptr;
+    }
+}
+
+void QuizWindow::loadIcons() {
+    auto load = [&](int width, int height) {
+        return IconHandle(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KUMBRY),
+                                                        IMAGE_ICON, systemMetricForDpi(width, dpi),
+                                                        systemMetricForDpi(height, dpi), 0)));
+    };
+    IconHandle big = load(SM_CXICON, SM_CYICON);
+    IconHandle small = load(SM_CXSMICON, SM_CYSMICON);
+    SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    // The window no longer uses the icons it had.
+    bigIcon = std::move(big);
+    smallIcon = std::move(small);
 }
 
 HWND QuizWindow::firstTabStop() const { return GetNextDlgTabItem(window, nullptr, FALSE); }
 
-std::u16string QuizWindow::getEntryText() const {
-    HWND edit = text1->handle();
-    const int length = GetWindowTextLengthW(edit);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(edit, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(0, copied)));
-    return utf16String(text);
-}
+std::u16string QuizWindow::getEntryText() const { return utf16String(windowText(text1->handle())); }
 
 void QuizWindow::setEntryText(const std::u16string& text) {
     // The field reports the change (EN_CHANGE) before SetWindowText returns, so Text1_Change
@@ -281,6 +388,8 @@ void QuizWindow::focusEntry() { SetFocus(text1->handle()); }
 
 void QuizWindow::showMessage(const std::u16string& prompt) {
     boxOpen = true;
+    text1->hold(true);
     showMessageBox(window, prompt);
+    text1->hold(false);
     boxOpen = false;
 }

@@ -40,8 +40,13 @@ private:
     LRESULT onGetDefId();
     void onNextDialogControl(WPARAM wParam, LPARAM lParam);
     void onDpiChanged(UINT newDpi, const RECT& suggested);
-    void setDpi(UINT newDpi);
-    bool onKeyPress(std::int16_t& keyAscii);
+    void useDpi(UINT newDpi);
+    // Sizes the window so that its client area is the form's at the window's DPI, from the
+    // frame it really has (which not every system scales with the DPI); moved to `topLeft`
+    // if one is given.
+    void fitClientArea(const POINT* topLeft = nullptr);
+    // The window's own icons, big and small, at the sizes of its DPI.
+    void loadIcons();
     HWND firstTabStop() const;
 
     std::u16string getEntryText() const override;
@@ -54,11 +59,13 @@ private:
     UINT dpi = 0;
     std::vector<FormControl> controls;
     FontHandle font;
+    IconHandle bigIcon, smallIcon;
     std::optional<EntryField> text1;
-    // The control that had the keyboard when the window was last deactivated; it gets it back
-    // when the window is active again (after a message box, say), as in a dialog.
+    // The control that had the keyboard last, as each control tells when it takes it; it gets
+    // it back when the window is active again (after a message box, say), as in a dialog.
     HWND lastFocus = nullptr;
-    // While a message box is open no click or key reaches Form1, whatever delivers it.
+    // While a message box is open no click or key reaches Form1, whatever delivers it, and
+    // nothing changes the answer field.
     bool boxOpen = false;
 
     Form1 form;

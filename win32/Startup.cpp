@@ -18,7 +18,9 @@ int runQuiz(HINSTANCE instance, int showCommand) {
     }
     window.show(showCommand);
 
-    // The dialog keys (Tab, Shift+Tab, Space on a button) work in the window as in a dialog.
+    // The dialog keys work in the window as in a dialog: Tab and Shift+Tab go round the tab
+    // stops, Enter presses the focused button, the arrow keys move between neighbouring
+    // controls. (Space on a button is the button's own.)
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (!IsDialogMessageW(window.handle(), &message)) {

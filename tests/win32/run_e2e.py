@@ -2,10 +2,13 @@
 a Wine prefix of its own, so that tests can run side by side; cleans everything up afterwards.
 
 Usage: /usr/bin/python3 run_e2e.py --prefix PREFIX --driver kumbry-driver.exe
-           --program kumbry.exe [--dpi 192] [--shots DIR] [--timeout SECONDS] SCENARIO
+           --program kumbry.exe [--dpi 192] [--shots DIR] [--timeout SECONDS]
+           [--seed N] [--events N] SCENARIO
 
 PREFIX is a prepared Wine prefix; it is copied, never used itself. With --shots, the screen is
-saved as DIR/SCENARIO-NAME.png wherever the driver asks for a picture named NAME.
+saved as DIR/SCENARIO-NAME.png wherever the driver asks for a picture named NAME. The driver
+learns the screen's DPI from KUMBRY_DPI, and the random input's seed and length (--seed, --events)
+from KUMBRY_SEED and KUMBRY_EVENTS.
 """
 
 import argparse
@@ -130,6 +133,8 @@ def main():
     parser.add_argument("--dpi", type=int, default=96)
     parser.add_argument("--shots")
     parser.add_argument("--timeout", type=float, default=240)
+    parser.add_argument("--seed", type=int)
+    parser.add_argument("--events", type=int)
     parser.add_argument("scenario")
     args = parser.parse_args()
 
@@ -156,7 +161,10 @@ def main():
         copy_prefix(args.prefix, prefix)
         env = dict(os.environ, WINEPREFIX=prefix, DISPLAY=display,
                    KUMBRY_SHOT_SIGNALS=windows_path(signal_dir),
-                   KUMBRY_SHOTS="1" if args.shots else "0")
+                   KUMBRY_SHOTS="1" if args.shots else "0", KUMBRY_DPI=str(args.dpi))
+        for name, value in (("KUMBRY_SEED", args.seed), ("KUMBRY_EVENTS", args.events)):
+            if value is not None:
+                env[name] = str(value)
         env.pop("WAYLAND_DISPLAY", None)
         if args.dpi != 96:
             run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",

@@ -7,12 +7,24 @@
 #include "Scenarios.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <utility>
 
 namespace {
+
+// `pixels` at 96 DPI as pixels at `dpi`.
+int scaled(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+
+SIZE formClientSize(UINT dpi) {
+    const int d = static_cast<int>(dpi);
+    return {twipsToPixels(form1Description.clientWidth, d),
+            twipsToPixels(form1Description.clientHeight, d)};
+}
 
 UINT screenDpi() {
     HDC screen = GetDC(nullptr);
@@ -33,11 +45,12 @@ bool sameRect(const RECT& a, const RECT& b) {
 
 // The places, captions and states of all controls.
 void checkControls(Report& report, Quiz& quiz, UINT dpi) {
-    const int s = static_cast<int>(dpi / 96);
     const SIZE client = clientSize(quiz.window());
-    report.check(client.cx == 723 * s && client.cy == 508 * s,
+    const SIZE expectedClient = formClientSize(dpi);
+    report.check(client.cx == expectedClient.cx && client.cy == expectedClient.cy,
                  "client area " + std::to_string(client.cx) + "×" + std::to_string(client.cy) +
-                     ", expected " + std::to_string(723 * s) + "×" + std::to_string(508 * s));
+                     ", expected " + std::to_string(expectedClient.cx) + "×" +
+                     std::to_string(expectedClient.cy) + " at " + std::to_string(dpi) + " DPI");
     // Nothing is laid out again when the size would change, so the size cannot change.
     const LONG style = GetWindowLongW(quiz.window(), GWL_STYLE);
     report.check((style & (WS_THICKFRAME | WS_MAXIMIZEBOX)) == 0 && (style & WS_CAPTION),
@@ -62,7 +75,7 @@ void checkControls(Report& report, Quiz& quiz, UINT dpi) {
     }
 
     // A few edges as the user would measure them on the screen, not read from the table, so a
-    // wrong table cannot pass: pixels at 96 DPI, times the scale.
+    // wrong table cannot pass: pixels at 96 DPI, as twips (15 a pixel) at the screen's DPI.
     struct Edge {
         const char* control;
         const char* edge;
@@ -77,13 +90,14 @@ void checkControls(Report& report, Quiz& quiz, UINT dpi) {
         {"Command1", "left", &RECT::left, 296},    {"Command8", "right", &RECT::right, 665},
         {"Command9", "top", &RECT::top, 456},      {"Label9", "right", &RECT::right, 521},
     };
+    const int d = static_cast<int>(dpi);
     for (const Edge& edge : edges) {
         if (HWND control = quiz.control(edge.control)) {
             const LONG actual = rectIn(control, quiz.window()).*edge.side;
-            report.check(actual == edge.pixels * s, std::string(edge.control) + "'s " + edge.edge +
-                                                        " edge at " + std::to_string(actual) +
-                                                        ", expected " +
-                                                        std::to_string(edge.pixels * s));
+            const LONG expected = twipsToPixels(static_cast<int>(edge.pixels) * 15, d);
+            report.check(actual == expected, std::string(edge.control) + "'s " + edge.edge +
+                                                 " edge at " + std::to_string(actual) +
+                                                 ", expected " + std::to_string(expected));
         }
     }
     if (HWND text1 = quiz.control("Text1")) {
@@ -126,7 +140,6 @@ RECT inkIn(const Pixels& pixels, const RECT& area) {
 // on the screen, where the drawn text must be as wide as measured (so the measuring font is
 // the control's) and lie inside the control, not cut off at its edges.
 void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
-    const int s = static_cast<int>(dpi / 96);
     HDC screen = GetDC(nullptr);
     HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
                              FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -146,7 +159,7 @@ void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
         // Inside a button's raised frame; a label is text on the form alone.
         RECT area = rect;
         if (row.kind == ControlKind::Button) {
-            InflateRect(&area, -3 * s, -3 * s);
+            InflateRect(&area, -scaled(3, dpi), -scaled(3, dpi));
         } else {
             // Where another control covers the label's edge (Picture8 over Label9's last
             // column), that control shows, not the label.
@@ -162,8 +175,10 @@ void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
         const RECT ink = inkIn(window, area);
         const LONG inkWidth = ink.right - ink.left;
         const bool drawn = inkWidth > 0;
-        // The glyphs' side bearings make the ink a little narrower or wider than the advance.
-        const bool sameFont = drawn && std::abs(inkWidth - extent.cx) <= 3 * s;
+        // The glyphs' side bearings, and the smoothing of a scaled font, make the ink a little
+        // narrower or wider than the advance; another font would be wider or narrower by more.
+        const bool sameFont = drawn && std::abs(inkWidth - extent.cx) <=
+                                           std::max<LONG>(scaled(3, dpi), extent.cx / 20);
         const bool inside = drawn && ink.right < area.right && ink.bottom < area.bottom;
         report.check(extent.cx <= width && extent.cy <= height && sameFont && inside,
                      std::string(row.name) + " caption " + quoted(caption) + ": " +
@@ -177,13 +192,47 @@ void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
     ReleaseDC(nullptr, screen);
 }
 
-Picture loadPicture(int number, UINT dpi) {
+Picture loadJpeg(int number, UINT dpi) {
     const std::string path = std::string(KUMBRY_PICTURES_DIR) + "/" + std::to_string(number) +
                              (dpi > 96 ? "@2x" : "") + ".jpg";
     std::ifstream file(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
     return decodeJpeg(bytes);
+}
+
+// Picture `number` as a box shows it at `dpi`: unscaled at 96 DPI; above it the one drawn at
+// twice the size, shrunk smoothly where the screen needs less (each pixel the average of the
+// source area it covers).
+Picture loadPicture(int number, UINT dpi) {
+    Picture source = loadJpeg(number, dpi);
+    const int width = scaled(200, dpi), height = scaled(100, dpi);
+    if (source.isNull() || (source.width == width && source.height == height)) {
+        return source;
+    }
+    Picture shrunk{width, height, source.channels, {}};
+    shrunk.samples.resize(static_cast<std::size_t>(width) * height * source.channels);
+    const double sx = double(source.width) / width, sy = double(source.height) / height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < source.channels; ++c) {
+                double sum = 0;
+                for (int v = int(y * sy); v < std::min(source.height, int(std::ceil((y + 1) * sy)));
+                     ++v) {
+                    const double wy = std::min((y + 1) * sy, v + 1.0) - std::max(y * sy, double(v));
+                    for (int u = int(x * sx);
+                         u < std::min(source.width, int(std::ceil((x + 1) * sx))); ++u) {
+                        const double wx =
+                            std::min((x + 1) * sx, u + 1.0) - std::max(x * sx, double(u));
+                        sum += wx * wy * source.row(v)[u * source.channels + c];
+                    }
+                }
+                shrunk.samples[(static_cast<std::size_t>(y) * width + x) * source.channels + c] =
+                    static_cast<std::uint8_t>(std::lround(sum / (sx * sy)));
+            }
+        }
+    }
+    return shrunk;
 }
 
 std::uint32_t pictureColour(const Picture& picture, int x, int y) {
@@ -196,7 +245,8 @@ std::uint32_t pictureColour(const Picture& picture, int x, int y) {
 
 // Pixels of the visible part of `picture` drawn with its top-left corner at `origin` that the
 // screen does not show within two levels.
-int mismatches(const Pixels& screen, const Picture& picture, POINT origin, const RECT& clip) {
+int mismatches(const Pixels& screen, const Picture& picture, POINT origin, const RECT& clip,
+               int tolerance) {
     int count = 0;
     for (int y = clip.top; y < clip.bottom; ++y) {
         for (int x = clip.left; x < clip.right; ++x) {
@@ -204,7 +254,7 @@ int mismatches(const Pixels& screen, const Picture& picture, POINT origin, const
             if (px < 0 || py < 0 || px >= picture.width || py >= picture.height) {
                 continue;
             }
-            if (!closeColours(screen.at(x, y), pictureColour(picture, px, py), 2)) {
+            if (!closeColours(screen.at(x, y), pictureColour(picture, px, py), tolerance)) {
                 ++count;
             }
         }
@@ -215,21 +265,25 @@ int mismatches(const Pixels& screen, const Picture& picture, POINT origin, const
 // Each box shows its picture unscaled from the top-left corner of its inner area, cut off at
 // that area's edges; its frame and the form around it show none of it.
 void checkPictures(Report& report, Quiz& quiz, UINT dpi) {
-    const int s = static_cast<int>(dpi / 96);
     const RECT client = clientScreenRect(quiz.window());
     // The form's own background, where no control is.
     const std::uint32_t formColour =
-        captureScreen(client).at(client.left + 2 * s, client.top + 2 * s);
+        captureScreen(client).at(client.left + scaled(2, dpi), client.top + scaled(2, dpi));
+    // Between 96 and 192 DPI the shrinking rounds a little differently from the reckoning here.
+    const bool shrunk = dpi > 96 && dpi != 192;
+    const int tolerance = shrunk ? 3 : 2;
+    const std::string source = dpi > 96 ? shrunk ? "@2x shrunk" : "@2x" : "";
     for (const ControlRow& row : form1Description.controls) {
         HWND box = quiz.control(row.name);
         if (row.kind != ControlKind::PictureBox || !box) {
             continue;
         }
         const Picture picture = loadPicture(row.picture, dpi);
-        if (!report.check(picture.width == 200 * s && picture.height == 100 * s,
+        if (!report.check(picture.width == scaled(200, dpi) && picture.height == scaled(100, dpi),
                           std::string(row.name) + ": the expected picture " +
-                              std::to_string(row.picture) + " decodes at " +
-                              std::to_string(200 * s) + "×" + std::to_string(100 * s))) {
+                              std::to_string(row.picture) + " is " +
+                              std::to_string(scaled(200, dpi)) + "×" +
+                              std::to_string(scaled(100, dpi)))) {
             continue;
         }
         const RECT outer = screenRect(box);
@@ -241,11 +295,12 @@ void checkPictures(Report& report, Quiz& quiz, UINT dpi) {
         // Painting may still be on its way to the screen: the pixels get a few seconds.
         int wrong = 0;
         waitFor(5, [&] {
-            wrong = mismatches(captureScreen(inner), picture, {inner.left, inner.top}, shown);
+            wrong = mismatches(captureScreen(inner), picture, {inner.left, inner.top}, shown,
+                               tolerance);
             return wrong == 0;
         });
         report.check(wrong == 0, std::string(row.name) + " shows picture " +
-                                     std::to_string(row.picture) + (s > 1 ? "@2x" : "") + " in " +
+                                     std::to_string(row.picture) + source + " in " +
                                      describe(shown) + ": " + std::to_string(wrong) + " of " +
                                      std::to_string(area) + " pixels differ");
 
@@ -348,8 +403,61 @@ void layoutAt(Report& report, const std::wstring& path, UINT dpi) {
     }
 }
 
+// Tells the window its screen now has `dpi`, as the system does when it moves to another
+// screen or the user changes the scale: WM_DPICHANGED with the rectangle the system suggests
+// (the window's place, its size scaled), which lives in the program's own memory.
+bool changeDpi(Report& report, Quiz& quiz, UINT from, UINT to) {
+    RECT suggested = screenRect(quiz.window());
+    suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, to, from);
+    suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, to, from);
+    HANDLE process = quiz.program().handle();
+    void* remote =
+        VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote || !WriteProcessMemory(process, remote, &suggested, sizeof(suggested), nullptr)) {
+        return report.fail("the suggested rectangle cannot be put in the program's memory");
+    }
+    DWORD_PTR result = 0;
+    const bool answered =
+        SendMessageTimeoutW(quiz.window(), WM_DPICHANGED, MAKEWPARAM(to, to),
+                            reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 10000, &result);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    settle(0.6);
+    const RECT now = screenRect(quiz.window());
+    return report.check(answered && now.left == suggested.left && now.top == suggested.top,
+                        "WM_DPICHANGED to " + std::to_string(to) + " DPI is handled; the window " +
+                            "at " + describe(now) + ", suggested " + describe(suggested));
+}
+
 } // namespace
 
-void layoutScenario(Report& report, const std::wstring& path) { layoutAt(report, path, 96); }
+// The screen's DPI changes while the program runs, from 96 to 144 and back: each time the window
+// is laid out as a fresh start at that DPI would lay it out, with the form's client area exactly.
+void dpiChangeScenario(Report& report, const std::wstring& path) {
+    Quiz quiz(report, path);
+    if (!quiz.ready()) {
+        return;
+    }
+    for (const auto& [from, to] : {std::pair<UINT, UINT>{96, 144}, {144, 96}}) {
+        if (!changeDpi(report, quiz, from, to)) {
+            continue;
+        }
+        checkControls(report, quiz, to);
+        checkCaptionsFit(report, quiz, to);
+        checkPictures(report, quiz, to);
+        screenshot("at-" + std::to_string(to));
+    }
+    // It still plays.
+    if (quiz.select(5) && quiz.type(answers[4], answers[4])) {
+        quiz.answer(true, "puzzle 5 after the changes of DPI");
+    }
+}
+
+// At the DPI the test set for the screen (KUMBRY_DPI; 96 if none).
+void layoutScenario(Report& report, const std::wstring& path) {
+    wchar_t value[16] = {};
+    const UINT dpi =
+        GetEnvironmentVariableW(L"KUMBRY_DPI", value, 16) ? std::wcstoul(value, nullptr, 10) : 96;
+    layoutAt(report, path, dpi);
+}
 
 void hidpiScenario(Report& report, const std::wstring& path) { layoutAt(report, path, 192); }

@@ -18,6 +18,57 @@ struct Tally {
 
 std::string word(std::wstring_view text) { return quoted(text); }
 
+// While a box is open nothing changes the field: neither keys nor edit messages sent to it
+// directly, as another program (or a stray message) could.
+void checkFieldHeld(Report& report, Quiz& quiz, std::wstring_view held) {
+    HWND field = quiz.control("Text1");
+    setClipboard(L"мышь");
+    struct Edit {
+        const char* what;
+        void (*send)(HWND field);
+    };
+    const Edit edits[] = {
+        {"Home, Delete",
+         [](HWND f) {
+             PostMessageW(f, WM_KEYDOWN, VK_HOME, 1);
+             PostMessageW(f, WM_KEYDOWN, VK_DELETE, 1);
+         }},
+        {"Backspace",
+         [](HWND f) {
+             PostMessageW(f, WM_KEYDOWN, VK_BACK, 1);
+             PostMessageW(f, WM_CHAR, 8, 1);
+         }},
+        {"a character", [](HWND f) { PostMessageW(f, WM_CHAR, L'я', 1); }},
+        {"Alt+Backspace (undo)", [](HWND f) { PostMessageW(f, WM_SYSKEYDOWN, VK_BACK, 1 << 29); }},
+        {"WM_PASTE", [](HWND f) { SendMessageW(f, WM_PASTE, 0, 0); }},
+        {"WM_CUT of all",
+         [](HWND f) {
+             SendMessageW(f, EM_SETSEL, 0, -1);
+             SendMessageW(f, WM_CUT, 0, 0);
+         }},
+        {"WM_CLEAR of all",
+         [](HWND f) {
+             SendMessageW(f, EM_SETSEL, 0, -1);
+             SendMessageW(f, WM_CLEAR, 0, 0);
+         }},
+        {"WM_UNDO", [](HWND f) { SendMessageW(f, WM_UNDO, 0, 0); }},
+        {"EM_UNDO", [](HWND f) { SendMessageW(f, EM_UNDO, 0, 0); }},
+        {"EM_REPLACESEL",
+         [](HWND f) { SendMessageW(f, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"кот")); }},
+        {"WM_SETTEXT",
+         [](HWND f) { SendMessageW(f, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"кот")); }},
+        {"an input method's character", [](HWND f) { PostMessageW(f, WM_IME_CHAR, L'ж', 1); }},
+    };
+    for (const Edit& edit : edits) {
+        edit.send(field);
+        settle(0.2);
+        report.check(quiz.field() == held, std::string(edit.what) +
+                                               " sent to the field with the "
+                                               "box open leaves it " +
+                                               word(quiz.field()));
+    }
+}
+
 } // namespace
 
 // A round of all eight puzzles, with the answers that must be wrong around it. Each attempt
@@ -274,11 +325,17 @@ void modalScenario(Report& report, const std::wstring& path) {
             // Keys typed now go to the box, not to the field.
             typeText(L"ы");
             settle();
+            checkFieldHeld(report, quiz, answers[4]);
             report.check(quiz.closeBox(*box), "the box closes with Enter after the clicks");
             tally.count(true);
             const bool back = quiz.waitFocus(quiz.control("Text1")) && quiz.field() == answers[4];
             report.check(back, "after the box the field has the focus again and still holds " +
                                    word(quiz.field()));
+            // The rules' copy of the entry is the field's too: the same word is right again.
+            pressKey(VK_END);
+            if (quiz.answer(true, "Enter again after the box")) {
+                tally.count(true);
+            }
             quiz.expectNoBox("the clicks made while the box was open did nothing later");
         } else {
             report.fail("no verdict box for the right answer");

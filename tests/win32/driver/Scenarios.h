@@ -12,3 +12,7 @@ void keyboardScenario(Report& report, const std::wstring& path);
 void modalScenario(Report& report, const std::wstring& path);
 void burstScenario(Report& report, const std::wstring& path);
 void lifetimeScenario(Report& report, const std::wstring& path);
+void dpiChangeScenario(Report& report, const std::wstring& path);
+void dialogScenario(Report& report, const std::wstring& path);
+void startupScenario(Report& report, const std::wstring& path);
+void randomScenario(Report& report, const std::wstring& path);

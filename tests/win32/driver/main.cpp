@@ -9,9 +9,10 @@
 namespace {
 
 constexpr Scenario scenarios[] = {
-    {L"layout", layoutScenario},     {L"hidpi", hidpiScenario}, {L"play", playScenario},
-    {L"keyboard", keyboardScenario}, {L"modal", modalScenario}, {L"burst", burstScenario},
-    {L"lifetime", lifetimeScenario},
+    {L"layout", layoutScenario},     {L"hidpi", hidpiScenario},         {L"play", playScenario},
+    {L"keyboard", keyboardScenario}, {L"modal", modalScenario},         {L"burst", burstScenario},
+    {L"lifetime", lifetimeScenario}, {L"dpichange", dpiChangeScenario}, {L"dialog", dialogScenario},
+    {L"startup", startupScenario},   {L"random", randomScenario},
 };
 
 } // namespace

@@ -2,13 +2,18 @@
 
 #include "WindowSystem.h"
 
-Program::Program(const std::wstring& path, const std::wstring& arguments) {
+Program::Program(const std::wstring& path, const std::wstring& arguments,
+                 std::optional<WORD> showCommand) {
     std::wstring commandLine = L"\"" + path + L"\"";
     if (!arguments.empty()) {
         commandLine += L" " + arguments;
     }
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
+    if (showCommand) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = *showCommand;
+    }
     if (!CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
         process = {};

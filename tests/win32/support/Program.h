@@ -9,7 +9,10 @@
 // and never left running behind the scenario.
 class Program {
 public:
-    Program(const std::wstring& path, const std::wstring& arguments);
+    // `showCommand`, if given, goes in the start-up information (STARTUPINFO.wShowWindow), as a
+    // shortcut set to open the program maximised or minimised gives it.
+    Program(const std::wstring& path, const std::wstring& arguments,
+            std::optional<WORD> showCommand = std::nullopt);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

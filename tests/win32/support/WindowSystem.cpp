@@ -336,6 +336,45 @@ bool clickWindow(HWND window) {
     return sendInput({down, up});
 }
 
+std::vector<INPUT> clickEvents(int x, int y) {
+    // Absolute positions run from 0 to 65535 across the primary screen.
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT move{}, down{}, up{};
+    move.type = down.type = up.type = INPUT_MOUSE;
+    move.mi.dx = MulDiv(x, 65535, width - 1);
+    move.mi.dy = MulDiv(y, 65535, height - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    return {move, down, up};
+}
+
+bool setClipboard(std::wstring_view text) {
+    // Another program may hold the clipboard for a moment.
+    if (!waitFor(2, [] { return OpenClipboard(nullptr) != FALSE; })) {
+        return false;
+    }
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    bool set = false;
+    if (auto* copy = memory ? static_cast<wchar_t*>(GlobalLock(memory)) : nullptr) {
+        std::copy(text.begin(), text.end(), copy);
+        copy[text.size()] = L'\0';
+        GlobalUnlock(memory);
+        set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    }
+    if (!set && memory) {
+        GlobalFree(memory);
+    }
+    CloseClipboard();
+    return set;
+}
+
+bool clickCaption(HWND window) {
+    const RECT outer = screenRect(window), client = clientScreenRect(window);
+    return sendInput(clickEvents((outer.left + outer.right) / 2, (outer.top + client.top) / 2));
+}
+
 Pixels captureScreen(const RECT& rect) {
     Pixels pixels;
     pixels.rect = rect;
@@ -349,6 +388,28 @@ Pixels captureScreen(const RECT& rect) {
         BitBlt(copy.dc(), 0, 0, pixels.width, pixels.height, copy.screen(), rect.left, rect.top,
                SRCCOPY | CAPTUREBLT);
         pixels.data = copy.pixels();
+    }
+    return pixels;
+}
+
+Pixels printWindow(HWND window, UINT flags) {
+    Pixels pixels;
+    pixels.rect = (flags & PW_CLIENTONLY) ? clientScreenRect(window) : screenRect(window);
+    pixels.width = pixels.rect.right - pixels.rect.left;
+    pixels.height = pixels.rect.bottom - pixels.rect.top;
+    if (pixels.width <= 0 || pixels.height <= 0) {
+        return pixels;
+    }
+    ScreenBitmap print({pixels.width, pixels.height});
+    if (!print.made()) {
+        return pixels;
+    }
+    const RECT all{0, 0, pixels.width, pixels.height};
+    HBRUSH magenta = CreateSolidBrush(RGB(255, 0, 255));
+    FillRect(print.dc(), &all, magenta);
+    DeleteObject(magenta);
+    if (PrintWindow(window, print.dc(), flags)) {
+        pixels.data = print.pixels();
     }
     return pixels;
 }

@@ -78,6 +78,14 @@ bool pressKey(WORD virtualKey, std::initializer_list<WORD> modifiers = {}, bool 
 bool typeText(std::wstring_view text);
 // A left click in the middle of the window.
 bool clickWindow(HWND window);
+// A left click at screen point (x, y): the pointer's move there, the button's press and its
+// release, as events that can go out together with others in one SendInput.
+std::vector<INPUT> clickEvents(int x, int y);
+// A left click in the middle of a top-level window's caption.
+bool clickCaption(HWND window);
+
+// Puts `text` on the clipboard, as any program's Copy does.
+bool setClipboard(std::wstring_view text);
 
 // The screen's pixels, 0x00RRGGBB, row after row.
 struct Pixels {
@@ -90,6 +98,10 @@ struct Pixels {
     }
 };
 Pixels captureScreen(const RECT& rect);
+// What `window` draws of itself when asked to print itself (PrintWindow with `flags`), on a
+// magenta ground, as pixels of its rectangle on the screen (its client area for PW_CLIENTONLY).
+// Empty if the call fails.
+Pixels printWindow(HWND window, UINT flags);
 // Whether two colours differ by at most `tolerance` in each channel.
 bool closeColours(std::uint32_t a, std::uint32_t b, int tolerance);
 
