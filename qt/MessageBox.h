@@ -21,8 +21,8 @@ class QWidget;
 //
 // A message that follows another at once (the results come in two) opens in a second box, built
 // the first time one does, while the answered one is still on screen; the answered one goes only
-// once the new one holds the keyboard. The window is never active in between, so a screen reader says nothing between the
-// two messages, and reads the second in full as a new box.
+// once the new one holds the keyboard. The window is never active in between, so a screen reader
+// says nothing between the two messages, and reads the second in full as a new box.
 class MessageBox : public QObject {
 public:
     explicit MessageBox(QWidget& owner);
