@@ -19,8 +19,12 @@ endif()
 if(NOT KUMBRY_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH must be whole seconds, not '${KUMBRY_SOURCE_DATE_EPOCH}'")
 endif()
-# Tools run by the build that date what they write (the linker, the packagers) read it here.
+# Tools run by the build that date what they write read it from their environment: every link
+# (the Windows linker dates the program's header) and every custom command (Qt's resource
+# compiler dates each resource; the Windows packages) gets it, whatever the caller's is.
 set(KUMBRY_DATE_ENV SOURCE_DATE_EPOCH=${KUMBRY_SOURCE_DATE_EPOCH})
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env ${KUMBRY_DATE_ENV}")
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${CMAKE_COMMAND} -E env ${KUMBRY_DATE_ENV}")
 
 # No build path in the products (debug information, __FILE__ in assertions): the source folder
 # and the build folder are both named "." there.
