@@ -19,12 +19,19 @@ endif()
 if(NOT KUMBRY_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH must be whole seconds, not '${KUMBRY_SOURCE_DATE_EPOCH}'")
 endif()
-# Tools run by the build that date what they write read it from their environment: every link
-# (the Windows linker dates the program's header) and every custom command (Qt's resource
-# compiler dates each resource; the Windows packages) gets it, whatever the caller's is.
+# Tools that date what they write read it from their environment. Every link gets it (the
+# Windows linker dates the program's header), and so do the commands that make the Windows
+# packages and strip the program, each explicitly. Every other custom command runs without
+# it, whatever the caller's environment: Qt's resource compiler would date each resource with
+# it, and since it changes with every commit an incremental build would keep stale dates; it
+# writes no dates without it.
 set(KUMBRY_DATE_ENV SOURCE_DATE_EPOCH=${KUMBRY_SOURCE_DATE_EPOCH})
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env ${KUMBRY_DATE_ENV}")
-set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${CMAKE_COMMAND} -E env ${KUMBRY_DATE_ENV}")
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH")
+# A file rewritten only when the date changes: what carries the date depends on it, so that an
+# incremental build after a new commit dates it anew.
+set(KUMBRY_DATE_STAMP ${PROJECT_BINARY_DIR}/source-date-epoch)
+file(CONFIGURE OUTPUT ${KUMBRY_DATE_STAMP} CONTENT "${KUMBRY_SOURCE_DATE_EPOCH}\n")
 
 # No build path in the products (debug information, __FILE__ in assertions): the source folder
 # and the build folder are both named "." there.
