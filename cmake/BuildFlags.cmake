@@ -19,18 +19,27 @@ endif()
 if(NOT KUMBRY_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
     message(FATAL_ERROR "SOURCE_DATE_EPOCH must be whole seconds, not '${KUMBRY_SOURCE_DATE_EPOCH}'")
 endif()
-# Tools that date what they write read it from their environment. Every link gets it (the
-# Windows linker dates the program's header), and so do the commands that make the Windows
-# packages and strip the program, each explicitly. Every other custom command runs without
-# it, whatever the caller's environment: Qt's resource compiler would date each resource with
-# it, and since it changes with every commit an incremental build would keep stale dates; it
-# writes no dates without it.
+# Tools that date what they write read it from their environment: every link (the Windows
+# linker dates the program's header) and every custom command (Qt's resource compiler dates each
+# resource, which would otherwise carry its file's time; the Windows packages) gets it, whatever
+# the caller's environment.
 set(KUMBRY_DATE_ENV SOURCE_DATE_EPOCH=${KUMBRY_SOURCE_DATE_EPOCH})
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env ${KUMBRY_DATE_ENV}")
-set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH")
-# A file rewritten only when the date changes: what carries the date depends on it, so that an
-# incremental build after a new commit dates it anew.
+set_property(GLOBAL PROPERTY RULE_LAUNCH_CUSTOM "${CMAKE_COMMAND} -E env ${KUMBRY_DATE_ENV}")
+# The date changes with every commit, and an incremental build must then date its products
+# anew. KUMBRY_DATE_STAMP is rewritten only when it changes: what the project's own rules make
+# with the date depends on it. The resource compiler's rules are Qt's, so its outputs are
+# removed here instead, and made again by the build.
 set(KUMBRY_DATE_STAMP ${PROJECT_BINARY_DIR}/source-date-epoch)
+if(NOT WIN32 AND EXISTS ${KUMBRY_DATE_STAMP})
+    file(READ ${KUMBRY_DATE_STAMP} previous)
+    if(NOT previous STREQUAL "${KUMBRY_SOURCE_DATE_EPOCH}\n")
+        file(GLOB_RECURSE stale ${PROJECT_BINARY_DIR}/qrc_*.cpp)
+        if(stale)
+            file(REMOVE ${stale})
+        endif()
+    endif()
+endif()
 file(CONFIGURE OUTPUT ${KUMBRY_DATE_STAMP} CONTENT "${KUMBRY_SOURCE_DATE_EPOCH}\n")
 
 # No build path in the products (debug information, __FILE__ in assertions): the source folder
