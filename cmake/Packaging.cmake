@@ -1,5 +1,14 @@
 # Installation as a desktop program, and the Debian package built from it with CPack.
 include(GNUInstallDirs)
+# The same package from every build of one commit: folders get fixed modes, not the umask's, and
+# CPack dates every file SOURCE_DATE_EPOCH (the last commit), read when it packs.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+file(WRITE ${PROJECT_BINARY_DIR}/CPackDate.cmake
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+     "    set(ENV{SOURCE_DATE_EPOCH} ${KUMBRY_SOURCE_DATE_EPOCH})\n"
+     "endif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackDate.cmake)
 
 set(KUMBRY_APP_ID ru.kumbry.Kumbry)
 set(desktop ${PROJECT_SOURCE_DIR}/assets/desktop)

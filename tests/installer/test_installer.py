@@ -1,12 +1,20 @@
 #!/usr/bin/python3
-"""Installs, upgrades and removes the Windows installer under Wine, and checks each step as a
-user of Windows would see it: the program in Program Files, the Start-menu shortcut, the entry
-in Programs and Features, the installed program's window, and nothing left after removal.
+"""Reads the Windows installer as an administrator deploying it would, then installs, upgrades
+and removes it under Wine, and checks each step as a user of Windows would see it.
+
+Read: the tables with msitools (the program's file row with its version and language, the order
+of the upgrade's actions, the install location's action, the shortcut's icon) and the summary
+information through Windows Installer's own API, in the code page it declares.
+Installed: the program and its licence in Program Files, the Start-menu shortcut, the entry in
+Programs and Features (version, publisher, comment, folder, icon at every size), the installed
+program's window; an upgrade to a newer build, the refusal of a downgrade, and nothing left
+after removal.
 
 Usage: test_installer.py --msi kumbry-1.0.0.msi --version 1.0.0 --program kumbry.exe
-                         --icon kumbry.ico --source kumbry.wxs --make-msi make_msi.py
+                         --icon kumbry.ico [--icon-png 48:kumbry-48.png ...] --licence LICENSE
+                         --source kumbry.wxs --make-msi make_msi.py --summary-reader msi-summary.exe
 Runs in a copy of the prefix named by WINEPREFIX (the one the CTest fixture made), with its
-own X server; both are removed at the end, whatever happens.
+own X server; both are removed at the end, whatever happens. SOURCE_DATE_EPOCH is the build's.
 """
 import argparse
 import filecmp
@@ -21,11 +29,17 @@ import sys
 import tempfile
 import time
 import uuid
+import xml.etree.ElementTree as ET
+
+import pefile
 
 PRODUCT = "Кумбры"
 PUBLISHER = "Kumbry developers"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PRODUCTS = r"HKLM\Software\Classes\Installer\Products"
+WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
+# Programs and Features values that would name a web address or a contact.
+ADDRESSES = ("URLInfoAbout", "URLUpdateInfo", "HelpLink", "HelpTelephone", "Contact")
 
 passed = failed = 0
 
@@ -264,10 +278,21 @@ def check_install(wine, args, msi):
             problems.append(f"target {link['target']!r}, not {wine.program}")
         if link.get("working folder", "").rstrip("\\").lower() != wine.install_dir.lower():
             problems.append(f"working folder {link.get('working folder')!r}")
+        # No icon of its own: the shell shows the program's (or it names the program itself).
         icon = link.get("icon")
-        if not wine.holds_copy(icon, args.icon):
-            problems.append(f"icon {icon!r} is not the program's icon")
-    report(f"the Start menu has a plain shortcut {PRODUCT} to the installed program, with its icon",
+        if icon and icon.split(",")[0].lower() != wine.program.lower():
+            problems.append(f"icon {icon!r}, not the program's own")
+    report(f"the Start menu has a plain shortcut {PRODUCT} to the installed program, with the "
+           "program's own icon", problems)
+
+    licence = wine.unix(wine.install_dir + r"\LICENSE.txt")
+    problems = []
+    if not os.path.isfile(licence):
+        problems.append("no LICENSE.txt")
+    else:
+        with open(licence, "rb") as f:
+            problems += windows_text_problems(f.read(), args.licence)
+    report("the licence is beside the program as LICENSE.txt, a text Windows' editor reads",
            problems)
 
     problems = []
@@ -275,16 +300,22 @@ def check_install(wine, args, msi):
     if len(found) != 1:
         problems.append(f"{len(found)} entries named {PRODUCT}: {found}")
     for key, values in found.items():
-        for name, want in (("DisplayVersion", args.version), ("Publisher", PUBLISHER)):
+        for name, want in (("DisplayVersion", args.version), ("Publisher", PUBLISHER),
+                           ("Comments", args.comments)):
             if values.get(name) != want:
                 problems.append(f"{name} is {values.get(name)!r}, not {want!r}")
+        location = values.get("InstallLocation", "")
+        if location.rstrip("\\").lower() != wine.install_dir.lower():
+            problems.append(f"InstallLocation is {location!r}, not {wine.install_dir}")
+        problems += [f"{name} is {values[name]!r}, though the program has none"
+                     for name in ADDRESSES if values.get(name)]
         code = key.rsplit("\\", 1)[-1]
         icon = wine.registry(PRODUCTS + "\\" + packed(code)).get(
             PRODUCTS + "\\" + packed(code), {}).get("ProductIcon")
-        if not wine.holds_copy(icon, args.icon):
-            problems.append(f"product icon {icon!r} is not the program's icon")
-    report(f"Programs and Features lists {PRODUCT} {args.version} by {PUBLISHER}, with its icon",
-           problems)
+        if not wine.holds_copy(icon, args.full_icon):
+            problems.append(f"product icon {icon!r} is not the program's full icon set")
+    report(f"Programs and Features lists {PRODUCT} {args.version} by {PUBLISHER}, with its "
+           "comment, folder and every size of its icon, and no web address", problems)
 
 
 def check_program_starts(wine):
@@ -314,9 +345,11 @@ def check_program_starts(wine):
     report(f"the installed program starts and shows its window {PRODUCT}", problems)
 
 
-def check_upgrade(wine, args, newer_msi, newer_version):
+def check_upgrade(wine, args, newer_msi, newer_version, newer_program):
     status, log = wine.msiexec("/i", newer_msi, "upgrade.log")
     problems = [] if status == 0 else [f"msiexec exited with {status}", log]
+    if not wine.holds_copy(wine.program, newer_program):
+        problems.append("the installed program is not the newer build's")
     found = entries(wine)
     versions = sorted(v.get("DisplayVersion") for v in found.values())
     if versions != [newer_version]:
@@ -325,8 +358,8 @@ def check_upgrade(wine, args, newer_msi, newer_version):
         problems.append("the program is gone")
     if len(shortcuts(wine)) != 1:
         problems.append(f"shortcuts: {shortcuts(wine)}")
-    report(f"{newer_version} replaces {args.version}: one entry, of the new version, program and "
-           "shortcut in place", problems)
+    report(f"{newer_version} replaces {args.version}: one entry, of the new version, the newer "
+           "program and the shortcut in place", problems)
 
     status, _ = wine.msiexec("/i", args.msi, "downgrade.log")
     versions = sorted(v.get("DisplayVersion") for v in entries(wine).values())
@@ -376,6 +409,122 @@ def check_other_code_page(wine, args):
     report("in a Western European code page Programs and Features still reads " + PRODUCT, problems)
 
 
+def windows_text_problems(data, source):
+    """What is wrong with `data` as the Windows text file made of `source`."""
+    with open(source, encoding="utf-8") as f:
+        want = f.read().splitlines()
+    problems = []
+    if not data.startswith(b"\xef\xbb\xbf"):
+        problems.append("no UTF-8 byte order mark")
+    if data.count(b"\n") != data.count(b"\r\n"):
+        problems.append("line ends are not all CRLF")
+    if data.decode("utf-8-sig", errors="replace").splitlines() != want:
+        problems.append(f"the text differs from {source}")
+    return problems
+
+
+def table(msi, name):
+    """The rows of an MSI table as msitools read it: [{column: value}]."""
+    text = subprocess.run(["msiinfo", "export", msi, name], capture_output=True, check=True,
+                          text=True, timeout=60).stdout
+    lines = text.split("\r\n") if "\r\n" in text else text.splitlines()
+    columns = lines[0].split("\t")
+    return [dict(zip(columns, line.split("\t"))) for line in lines[3:] if line]
+
+
+def fixed_version(program):
+    """The file version of a program's version block, as "1.2.3.4"."""
+    info = pefile.PE(program, fast_load=False).VS_FIXEDFILEINFO[0]
+    return (f"{info.FileVersionMS >> 16}.{info.FileVersionMS & 0xFFFF}."
+            f"{info.FileVersionLS >> 16}.{info.FileVersionLS & 0xFFFF}")
+
+
+def check_tables(args, msi):
+    files = {row["File"]: row for row in table(msi, "File")}
+    program = files.get("kumbry.exe", {})
+    problems = []
+    want = fixed_version(args.program)
+    if program.get("Version") != want:
+        problems.append(f"Version is {program.get('Version')!r}, not the program's own {want}")
+    if program.get("Language") != "1049":
+        problems.append(f"Language is {program.get('Language')!r}, not 1049")
+    hashes = [row["File_"] for row in table(msi, "MsiFileHash")]
+    if "kumbry.exe" in hashes:
+        problems.append("kumbry.exe has an MsiFileHash row, as an unversioned file would")
+    if "LICENSE.txt" not in files:
+        problems.append(f"no LICENSE.txt among the files: {sorted(files)}")
+    report("the program's File row has its own file version and language 1049, no hash row; "
+           "the licence is a file of the package", problems)
+
+    order = sorted((int(row["Sequence"]), row["Action"])
+                   for row in table(msi, "InstallExecuteSequence") if row["Sequence"])
+    actions = [action for _, action in order]
+    problems = []
+    if "RemoveExistingProducts" not in actions or "InstallInitialize" not in actions:
+        problems.append(f"the execute sequence is {actions}")
+    elif actions.index("RemoveExistingProducts") != actions.index("InstallInitialize") + 1:
+        problems.append("RemoveExistingProducts is not right after InstallInitialize: "
+                        f"{actions}")
+    custom = {row["Action"]: row for row in table(msi, "CustomAction")}
+    location = [name for name, row in custom.items()
+                if row["Type"] == "51" and row["Source"] == "ARPINSTALLLOCATION"]
+    if len(location) != 1 or custom[location[0]]["Target"] != "[INSTALLDIR]":
+        problems.append(f"no type-51 action sets ARPINSTALLLOCATION to [INSTALLDIR]: {custom}")
+    elif not (actions.index("CostFinalize") < actions.index(location[0]) <
+              actions.index("InstallValidate")):
+        problems.append(f"{location[0]} is not between CostFinalize and InstallValidate: "
+                        f"{actions}")
+    report("RemoveExistingProducts runs inside the transaction, right after InstallInitialize; "
+           "a type-51 action sets the install location right after the folders are known",
+           problems)
+
+    shortcut_icons = [row["Icon_"] for row in table(msi, "Shortcut")]
+    report("the shortcut names no icon of the installer's own",
+           [f"shortcut icons: {shortcut_icons}"] if any(shortcut_icons) else [])
+
+
+def check_summary(wine, args, msi, newer_msi):
+    """Every summary property as Windows Installer's API returns it, in a Russian Windows."""
+    def read(path):
+        result = wine.run(args.summary_reader, "Z:" + path.replace("/", "\\"))
+        if result.returncode != 0:
+            raise RuntimeError(f"msi-summary: {result.stderr.decode(errors='replace')}")
+        return dict(line.split("\t", 1) for line in result.stdout.decode().splitlines())
+
+    product = ET.parse(args.source).getroot().find(WIX + "Product")
+    package = product.find(WIX + "Package")
+    epoch = int(os.environ["SOURCE_DATE_EPOCH"])
+    date = str((epoch + 11644473600) * 10_000_000)
+    want = {"1": "1251", "2": "Installation Database", "3": product.get("Name"),
+            "4": package.get("Manufacturer"), "5": package.get("Keywords"),
+            "6": package.get("Comments"), "7": "Intel;" + product.get("Language"),
+            "12": date, "13": date, "14": package.get("InstallerVersion"), "15": "2",
+            "19": "2"}
+    got = read(msi)
+    problems = [f"property {pid} is {got.get(pid)!r}, not {value!r}"
+                for pid, value in want.items() if got.get(pid) != value]
+    guid = r"\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\}"
+    if not re.fullmatch(guid, got.get("9", "")):
+        problems.append(f"package code {got.get('9')!r}")
+    elif read(newer_msi).get("9") == got["9"]:
+        problems.append("the newer package has the same package code")
+    report("the summary information reads right through the installer's API: "
+           + ", ".join(want[p] for p in ("3", "5", "6")), problems)
+
+
+def raised_version(program, target):
+    """Writes a copy of `program` whose version block names the next file version, as a
+    newer build of the program would."""
+    with open(program, "rb") as f:
+        data = bytearray(f.read())
+    at = data.find(struct.pack("<I", 0xFEEF04BD))
+    for field in (8, 16):  # file version, product version: (major << 16 | minor, patch << 16)
+        most, least = struct.unpack_from("<II", data, at + field)
+        struct.pack_into("<II", data, at + field, most, least + 0x10000)
+    with open(target, "wb") as f:
+        f.write(data)
+
+
 def next_version(version):
     parts = version.split(".")
     parts[-1] = str(int(parts[-1]) + 1)
@@ -384,9 +533,16 @@ def next_version(version):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("msi", "version", "program", "icon", "source", "make-msi"):
+    for option in ("msi", "version", "program", "icon", "licence", "source", "make-msi",
+                   "summary-reader"):
         parser.add_argument("--" + option, required=True)
+    parser.add_argument("--icon-png", action="append", default=[])
     args = parser.parse_args()
+    sys.path.insert(0, os.path.dirname(os.path.abspath(args.make_msi)))
+    from windows_files import full_icon
+    product = ET.parse(args.source).getroot().find(WIX + "Product")
+    args.comments = next(p.get("Value") for p in product.iter(WIX + "Property")
+                         if p.get("Id") == "ARPCOMMENTS")
     fixture = os.environ.get("WINEPREFIX")
     if not fixture or not os.path.isdir(fixture):
         sys.exit("test_installer.py: WINEPREFIX must name the fixture's prefix")
@@ -396,9 +552,19 @@ def main():
     try:
         newer_version = next_version(args.version)
         newer_msi = os.path.join(work, f"kumbry-{newer_version}.msi")
+        newer_program = os.path.join(work, "kumbry.exe")
+        raised_version(args.program, newer_program)
+        icon_args = ["--icon", args.icon]
+        for png in args.icon_png:
+            icon_args += ["--icon-png", png]
         subprocess.run([sys.executable, args.make_msi, "--version", newer_version,
-                        "--program", args.program, "--icon", args.icon, "--output", newer_msi,
-                        args.source], check=True, timeout=120)
+                        "--program", newer_program, *icon_args, "--licence", args.licence,
+                        "--output", newer_msi, args.source], check=True, timeout=120)
+        # The icon Programs and Features should show: every image the program has.
+        args.full_icon = os.path.join(work, "full.ico")
+        with open(args.full_icon, "wb") as f:
+            f.write(full_icon(args.icon, [(int(size), path) for size, path in
+                                          (png.split(":", 1) for png in args.icon_png)]))
         upgrade_code = re.search(r'UpgradeCode="([^"]+)"', open(args.source).read()).group(1)
         codes = [upgrade_code] + [str(uuid.uuid5(uuid.UUID(upgrade_code), "kumbry " + v))
                                   for v in (args.version, newer_version)]
@@ -406,10 +572,13 @@ def main():
         wine = Wine(work, fixture)
         wine.start_x()
         wine.settle()
+        check_tables(args, args.msi)
+        check_summary(wine, args, args.msi, newer_msi)
+        wine.settle()
         files_before = tree(wine.drive_c)
         check_install(wine, args, args.msi)
         check_program_starts(wine)
-        check_upgrade(wine, args, newer_msi, newer_version)
+        check_upgrade(wine, args, newer_msi, newer_version, newer_program)
         check_uninstall(wine, newer_msi, files_before, codes)
         check_other_code_page(wine, args)
     except Exception as error:  # a step that could not even run counts as a failure

@@ -2,7 +2,7 @@
 # Installs the built program into a scratch prefix and builds its Debian package, then checks
 # both as a desktop and as Debian would: the desktop entry and the AppStream data validate, the
 # package holds what a menu needs, depends on what the program loads at run time, passes lintian
-# without errors, and its program starts.
+# without errors, its program is hardened as Debian's own are, and it starts.
 #
 # Usage: test_package.sh BUILD-DIR
 set -uo pipefail
@@ -68,8 +68,26 @@ policy=$(apt-cache policy libqt6widgets6 2>/dev/null)
 if grep -q 'Candidate: [0-9]' <<<"$policy"; then
     check "apt can resolve the package's dependencies" apt-get install -s "$deb"
 fi
+dpkg-deb -x "$deb" "$work/root"
+hardened() {
+    # What the optimised build's flags give, as hardening-check reads the packaged program: PIE,
+    # stack protector, fortified functions, read-only relocations, immediate binding. Control-flow
+    # protection is marked in a program only when every object linked into it is marked, and
+    # Debian 12's C start files (Scrt1.o) are not: there the code is checked instead (endbr64 at
+    # the entry of indirectly called functions), and the marking wherever the start files have it.
+    local program=$work/root/usr/bin/kumbry
+    hardening-check --nocfprotection "$program" || return 1
+    if ! hardening-check "$program" >/dev/null; then
+        if readelf -n "$(g++ -print-file-name=Scrt1.o)" | grep -q IBT; then
+            echo "no control-flow protection marked, though the C start files have it"
+            return 1
+        fi
+        objdump -d --no-show-raw-insn "$program" | grep -c endbr64 >/dev/null ||
+            { echo "no control-flow protection (endbr64) in the program's code"; return 1; }
+    fi
+}
+check "the packaged program is hardened as Debian's packages are" hardened
 starts() {
-    dpkg-deb -x "$deb" "$work/root"
     # On the offscreen platform it runs until stopped; a crash or failed start ends it early.
     QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" timeout 3 "$work/root/usr/bin/kumbry"
     test $? -eq 124
