@@ -237,7 +237,7 @@ int runQuiz(const char* programPath) {
     StartupOutput output;
     startupOutput = &output;
     defaultHandler = qInstallMessageHandler(startupMessages);
-    QApplication app(argc, argv);
+    QuizApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
     startupOutput = nullptr;
     output.release();
@@ -247,7 +247,6 @@ int runQuiz(const char* programPath) {
 
     configureApplication();
 
-    KeyOrder keyOrder;
     QuizWindow window;
     // The window itself shows no toolkit text, and the window manager takes an icon at any
     // time, so both wait until the window is on screen. The toolkit's texts are read by a
