@@ -18,13 +18,17 @@ struct ControlRow {
     const char* name;
     const char16_t* caption; // labels and buttons; nullptr for the others
     int left, top, width, height;
-    // Picture boxes: the number of the puzzle picture they show (1 to 8; 0 for other controls)
-    // and the name a screen reader says. Each window layer finds picture N among its own
-    // resources.
+    // Picture boxes: the number of the puzzle picture they show (1 to 8; 0 for other controls).
+    // Each window layer finds picture N among its own resources.
     int picture = 0;
+    // The name a screen reader says, where the caption is not it: a picture box's, and a label's
+    // whose caption reads badly aloud (the control it labels is then named the same).
     const char16_t* accessibleName = nullptr;
     // Labels: the control they label, for screen readers.
     const char* labels = nullptr;
+    // What a screen reader says after the name: for a picture box, the picture in words (every
+    // clue it shows, left to right, and never the answer); for a button, what it does.
+    const char16_t* accessibleDescription = nullptr;
 };
 
 struct FormDescription {

@@ -14,11 +14,8 @@ QString text(const char16_t* s) { return s ? QString::fromUtf16(s) : QString(); 
 
 QWidget* createControl(const ControlRow& row, QWidget& window) {
     switch (row.kind) {
-    case ControlKind::PictureBox: {
-        auto* box = new PictureBox(row.picture, &window);
-        box->setAccessibleName(text(row.accessibleName));
-        return box;
-    }
+    case ControlKind::PictureBox:
+        return new PictureBox(row.picture, &window);
     case ControlKind::EntryField: {
         auto* field = new EntryField(&window);
         field->setAlignment(Qt::AlignCenter);
@@ -55,6 +52,12 @@ QHash<QString, QWidget*> buildForm(QWidget& window, const FormDescription& form)
         control->setGeometry(row.left / twipsPerPixel, row.top / twipsPerPixel,
                              row.width / twipsPerPixel, row.height / twipsPerPixel);
         controls.insert(control->objectName(), control);
+        if (row.accessibleName) {
+            control->setAccessibleName(text(row.accessibleName));
+        }
+        if (row.accessibleDescription) {
+            control->setAccessibleDescription(text(row.accessibleDescription));
+        }
         if (row.kind == ControlKind::Label) {
             // Labels are drawn on the form itself, beneath every other control.
             control->lower();
@@ -67,8 +70,14 @@ QHash<QString, QWidget*> buildForm(QWidget& window, const FormDescription& form)
     }
     for (const ControlRow& row : form.controls) {
         if (row.labels) {
-            static_cast<QLabel*>(controls.value(QString::fromLatin1(row.name)))
-                ->setBuddy(controls.value(QString::fromLatin1(row.labels)));
+            auto* label = static_cast<QLabel*>(controls.value(QString::fromLatin1(row.name)));
+            QWidget* labelled = controls.value(QString::fromLatin1(row.labels));
+            label->setBuddy(labelled);
+            // The toolkit names a labelled control by its label's caption; where the label has
+            // a name of its own for screen readers, the control is named by that instead.
+            if (row.accessibleName && labelled->accessibleName().isEmpty()) {
+                labelled->setAccessibleName(label->accessibleName());
+            }
         }
     }
     return controls;

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // A message box whose native window can be made before it is first shown.
@@ -31,35 +33,51 @@ void MessageBox::prepare() {
     if (box) {
         return;
     }
+    box = makeBox();
+    qApp->installEventFilter(this);
+}
+
+QMessageBox* MessageBox::makeBox() {
     auto* prepared = new PreparedBox(QMessageBox::Warning, QStringLiteral("tamlo"), QString(),
                                      QMessageBox::Ok, &owner);
-    box = prepared;
-    box->setObjectName(QStringLiteral("tamlo"));
-    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                        Qt::WindowCloseButtonHint);
+    prepared->setObjectName(QStringLiteral("tamlo"));
+    prepared->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                             Qt::WindowCloseButtonHint);
     // A message box is modal by default; the toolkit would then drop the keys that reach the
     // window while it is open. Modality is kept below instead.
-    box->setWindowModality(Qt::NonModal);
-    box->setDefaultButton(QMessageBox::Ok);
-    box->setEscapeButton(QMessageBox::Ok);
-    box->setTextFormat(Qt::PlainText);
+    prepared->setWindowModality(Qt::NonModal);
+    prepared->setDefaultButton(QMessageBox::Ok);
+    prepared->setEscapeButton(QMessageBox::Ok);
+    prepared->setTextFormat(Qt::PlainText);
     // A dialog that is answered closes, and closing drops its native window, so that every
-    // verdict would wait for a new window to be made and framed. Answering hides this one
-    // instead; the window system's close box still closes it.
-    if (auto* buttons = box->findChild<QDialogButtonBox*>()) {
-        QObject::disconnect(buttons, nullptr, box, nullptr);
-        connect(buttons, &QDialogButtonBox::clicked, box, &QWidget::hide);
+    // verdict would wait for a new window to be made and framed. Answering leaves this one
+    // for answer() to hide instead (the close box too: see eventFilter).
+    if (auto* buttons = prepared->findChild<QDialogButtonBox*>()) {
+        QObject::disconnect(buttons, nullptr, prepared, nullptr);
+        connect(buttons, &QDialogButtonBox::clicked, this, [this, prepared] {
+            if (prepared == box) {
+                answer();
+            }
+        });
     }
     // Shown without asking for the keyboard focus, so that the window manager leaves it with
     // the window (see show()).
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    prepared->setAttribute(Qt::WA_ShowWithoutActivating);
     // The native window is made now rather than at the first verdict.
     prepared->createNativeWindow();
-    qApp->installEventFilter(this);
+    return prepared;
 }
 
 void MessageBox::show(const QString& prompt) {
     prepare();
+    const bool follows = answered != nullptr;
+    if (follows) {
+        // The box before is still on screen: this message follows it at once, in the other box.
+        if (!spare) {
+            spare = makeBox();
+        }
+        std::swap(box, spare);
+    }
     box->setText(prompt);
     if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == &owner) {
         ownerFocus = focus;
@@ -68,30 +86,75 @@ void MessageBox::show(const QString& prompt) {
     closed = [&loop] { loop.quit(); };
     setControlsTakeMouse(false);
     // The box opens in front of the window, but the window system's keyboard focus stays with
-    // the window for a moment, and keys that reach the window go to the box (see eventFilter).
-    // Only a box left open takes the focus: keys typed while the window manager moves the
-    // focus from one window to another can be lost, and a box answered as fast as it opens
-    // would have the focus moved twice for nothing.
+    // the window (or the box before) for a moment, and keys that reach it go to the box (see
+    // eventFilter). Only a box left open takes the focus: keys typed while the window manager
+    // moves the focus from one window to another can be lost, and a box answered as fast as it
+    // opens would have the focus moved twice for nothing.
     box->button(QMessageBox::Ok)->setFocus();
     box->show();
     QTimer takeFocus;
     takeFocus.setSingleShot(true);
     connect(&takeFocus, &QTimer::timeout, box, [this] { bringBoxForward(); });
     takeFocus.start(focusDelayMs);
+    // The box before goes once this one is active; where nothing makes it active, soon anyway.
+    QTimer takeOver;
+    if (follows) {
+        takeOver.setSingleShot(true);
+        connect(&takeOver, &QTimer::timeout, box, [this] {
+            if (answered && answered != box) {
+                takeDown();
+            }
+        });
+        takeOver.start(5 * focusDelayMs);
+    }
     loop.exec(QEventLoop::DialogExec);
     closed = nullptr;
     setControlsTakeMouse(true);
-    // Hand the keyboard back to the window if the box had it, even where no window manager
-    // does it; but not when the next message follows at once (the results come in two boxes),
-    // or the window would take the focus from that box.
-    QTimer::singleShot(0, &owner, [this] {
-        if (!box->isVisible() && QApplication::activeWindow() != &owner) {
-            owner.activateWindow();
+}
+
+void MessageBox::answer() {
+    // The box before this one, if a new one was answered before it took over from it.
+    if (answered && answered != box) {
+        answered->hide();
+    }
+    answered = box;
+    if (closed) {
+        closed();
+    }
+    // If no message follows by the time this event is handled, the box goes. One that follows
+    // takes over from it instead (see eventFilter).
+    QTimer::singleShot(0, this, [this] {
+        if (answered == box) {
+            takeDown();
         }
     });
 }
 
-bool MessageBox::isOpen() const { return box && box->isVisible(); }
+void MessageBox::takeDown() {
+    QMessageBox* done = std::exchange(answered, nullptr);
+    if (!done) {
+        return;
+    }
+    done->hide();
+    if (isOpen()) {
+        return;
+    }
+    // The keyboard belongs to the window again: keys that reach it before it is active go to
+    // the control that had them, not to the window itself. Hand it back even where no window
+    // manager does it.
+    if (ownerFocus) {
+        ownerFocus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    if (QApplication::activeWindow() != &owner) {
+        owner.activateWindow();
+    }
+}
+
+bool MessageBox::isOpen() const { return box && box->isVisible() && answered != box; }
+
+bool MessageBox::isBox(const QWidget* window) const {
+    return window && (window == box || window == spare);
+}
 
 void MessageBox::bringBoxForward() {
     box->raise();
@@ -113,17 +176,29 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
     if (!target->isWidgetType()) {
         return false;
     }
-    if (target == box && event->type() == QEvent::Hide && closed) {
-        // However the box was closed, the keyboard belongs to the window again: keys that reach
-        // it before it is active go to the control that had them, not to the window itself.
-        if (ownerFocus) {
-            ownerFocus->setFocus(Qt::ActiveWindowFocusReason);
-        }
-        closed();
+    if (target == box && event->type() == QEvent::Hide && closed && answered != box) {
+        // Hidden by other means than an answer while show() waits: an answer, taken at once.
+        answer();
+        takeDown();
         return false;
     }
+    if (target == box && event->type() == QEvent::WindowActivate && answered && answered != box) {
+        // The box that follows holds the keyboard: the one before it can go.
+        takeDown();
+        return false;
+    }
+    if (isBox(static_cast<QWidget*>(target)) && event->type() == QEvent::Close) {
+        // The window system's close box answers the box like OK; the box is hidden, not closed.
+        if (target == box && isOpen()) {
+            answer();
+        }
+        event->ignore();
+        return true;
+    }
     QWidget* window = static_cast<QWidget*>(target)->window();
-    const bool open = box->isVisible();
+    const bool open = isOpen();
+    // A box that is not the open one: the one just answered, or one hidden.
+    const bool otherBox = isBox(window) && !(open && window == box);
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -136,15 +211,15 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
         // Ctrl+M is a carriage return like Enter, in the box as in the answer field.
         const bool ctrlM = key->key() == Qt::Key_M &&
                            (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-        if (open && (window == &owner || window == box) && ctrlM) {
+        if (open && (window == &owner || isBox(window)) && ctrlM) {
             QKeyEvent enter(key->type(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
                             key->isAutoRepeat(), key->count());
             QCoreApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &enter);
             return true;
         }
-        if (open && window == &owner) {
+        if (open && (window == &owner || otherBox)) {
             to = box->focusWidget() ? box->focusWidget() : box;
-        } else if (!open && window == box) {
+        } else if (!open && otherBox) {
             to = ownerFocus ? ownerFocus.data() : owner.focusWidget();
         }
         if (!to || to == target) {
@@ -162,10 +237,10 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
         // Text an input method commits (a compose sequence, a dead key) is typing too: while the
         // box is open it must not reach the window's field. The box takes no text, so it ends
         // here. A commit that reaches the closed box belongs to the control that had the keys.
-        if (open && window == &owner) {
+        if (open && (window == &owner || otherBox)) {
             return true;
         }
-        if (!open && window == box) {
+        if (!open && otherBox) {
             if (QWidget* to = ownerFocus ? ownerFocus.data() : owner.focusWidget()) {
                 QCoreApplication::sendEvent(to, event);
                 return true;

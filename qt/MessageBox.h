@@ -18,6 +18,11 @@ class QWidget;
 // the focus to a new box (or back from a closed one) reach the wrong window. Here, while the box
 // is open the window takes no mouse input and its keys go to the box; once the box is closed,
 // keys that still reach it go to the window. Nothing typed is lost or applied twice.
+//
+// A message that follows another at once (the results come in two) opens in a second box while
+// the answered one is still on screen, and the answered one goes only once the new one holds the
+// keyboard. The window is never active in between, so a screen reader says nothing between the
+// two messages, and reads the second in full as a new box.
 class MessageBox : public QObject {
 public:
     explicit MessageBox(QWidget& owner);
@@ -26,20 +31,32 @@ public:
     void show(const QString& prompt);
     // Builds the box ahead of its first use.
     void prepare();
-    // Whether the box is open. (Once it is closed, the call of show() that opened it returns
-    // as soon as the event that closed it has been handled.)
+    // Whether a box is open and not yet answered. (Once it is answered, the call of show() that
+    // opened it returns as soon as the event that answered it has been handled.)
     bool isOpen() const;
 
 protected:
     bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
+    QMessageBox* makeBox();
+    bool isBox(const QWidget* window) const;
     void setControlsTakeMouse(bool take);
     // Raises the open box and asks for the keyboard focus for it.
     void bringBoxForward();
+    // The open box was answered (OK, Enter, Escape, the close box): show() may return. The box
+    // stays on screen until the end of the event's handling, in case another message follows.
+    void answer();
+    // Takes the answered box off the screen; with no box open, the keyboard goes back to the
+    // window.
+    void takeDown();
 
     QWidget& owner;
+    // The box shown last, and the other one, made for a message that follows at once.
     QMessageBox* box = nullptr;
+    QMessageBox* spare = nullptr;
+    // The answered box, while it is still on screen.
+    QMessageBox* answered = nullptr;
     // The control of the window that had the keyboard when the box last opened.
     QPointer<QWidget> ownerFocus;
     // Ends the wait in show() when the box is closed.

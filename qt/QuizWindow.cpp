@@ -8,12 +8,33 @@
 #include "Startup.h"
 #include "Text.h"
 
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPushButton>
 #include <QTimer>
 
+namespace {
+
+// Screen readers meet the quiz window as a window (a frame) named by its caption, not as a
+// plain container: their command that reads the title then says it.
+QAccessibleInterface* accessibleForQuizWindow(const QString& className, QObject* object) {
+    if (className == QLatin1String("QuizWindow") && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
+void exposeAsWindow() {
+    static const bool installed = (QAccessible::installFactory(accessibleForQuizWindow), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 QuizWindow::QuizWindow()
-    : controls(buildForm(*this, form1Description)),
+    // The factory is in place before the controls are made, since any of them can make the
+    // toolkit ask for the window's accessible object (which it then keeps).
+    : controls((exposeAsWindow(), buildForm(*this, form1Description))),
       text1(static_cast<EntryField*>(controls.value(QStringLiteral("Text1")))), messages(*this),
       form(*this, qtUpperCase) {
     // While a box is open, a procedure is waiting for it to close, and no other may start: a
@@ -23,6 +44,10 @@ QuizWindow::QuizWindow()
         auto* button = static_cast<QPushButton*>(controls.value(QString::fromLatin1(route.button)));
         connect(button, &QPushButton::clicked, this, [this, route] {
             if (!messages.isOpen()) {
+                // Said when the field takes the focus, so set before the procedure moves it.
+                if (route.entryDescription) {
+                    text1->setAccessibleDescription(QString::fromUtf16(route.entryDescription));
+                }
                 (form.*route.procedure)();
             }
         });

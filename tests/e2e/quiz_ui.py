@@ -113,7 +113,7 @@ class Quiz:
         if not self.alive():
             raise TestFailure(f"the program ended at start ({self.proc.returncode}): "
                               f"{self.stderr()}")
-        self.frame = find(self.app, "filler", "Кумбры")
+        self.frame = find(self.app, "frame", "Кумбры")
         self.field = find(self.frame, "text")
         self.buttons = {n: find(self.frame, "push button", str(n)) for n in range(1, 9)}
         self.results = find(self.frame, "push button", "Результат")

@@ -9,7 +9,9 @@ import sys
 from desktop import (Desktop, own_session, TestFailure, application, check, find, focused, showing, text_of,
                      wait_for, walk)
 
-INSTRUCTION = "Введи отгадку ребуса....и нажми Enter"
+# The instruction as a screen reader says it: without the dots the window shows, which it would
+# read out. The field is named by it.
+INSTRUCTION = "Введи отгадку ребуса и нажми Enter"
 
 
 def relation_targets(accessible, nick):
@@ -21,16 +23,26 @@ def relation_targets(accessible, nick):
 
 
 def names(desktop, app, frame):
-    """Every control is announced by a meaningful Russian name."""
+    """Every control is announced by a meaningful Russian name; pictures and numbered buttons
+    say more in their descriptions."""
     expected = {("push button", str(n)) for n in range(1, 9)}
     expected |= {("push button", "Результат"), ("text", INSTRUCTION)}
     expected |= {("image", f"Ребус {n}") for n in range(1, 9)}
     seen = {(a.get_role_name(), a.get_name()) for a in walk(frame)}
     check(expected <= seen, f"not announced: {sorted(expected - seen)}")
+    descriptions = set()
     for n in range(1, 9):
         picture = find(frame, "image", f"Ребус {n}")
+        # The name says the number; a label saying it too would have it read twice.
         labels = relation_targets(picture, "labelled-by")
-        check(labels == [str(n)], f"Ребус {n} is labelled by {labels}")
+        check(labels == [], f"Ребус {n} is labelled by {labels} as well")
+        descriptions.add(picture.get_description())
+        check(len(picture.get_description()) > 20, f"Ребус {n} is described as "
+              f"{picture.get_description()!r}")
+        button = find(frame, "push button", str(n))
+        check(button.get_description() == f"Выбрать ребус {n}",
+              f"button {n} is described as {button.get_description()!r}")
+    check(len(descriptions) == 8, "two pictures share a description")
     field = find(frame, "text")
     check(relation_targets(field, "labelled-by") == [INSTRUCTION], "the field has no label")
 
@@ -44,14 +56,20 @@ def expect_focus(frame, role, name):
 
 
 def expect_box(desktop, app, prompt, close_key):
-    alert = find(app, "alert", "tamlo")
-    labels = [a for a in walk(alert) if a.get_role_name() == "label" and a.get_name()]
-    shown = [text_of(a) for a in labels]
-    check(prompt in shown, f"box says {shown}, expected {prompt!r}")
+    """Waits for a box showing the prompt (a box answered just before may still be showing
+    while the next one opens), lets it take the keyboard and closes it with a key."""
+    def prompts(alert):
+        return [text_of(a) for a in walk(alert) if a.get_role_name() == "label" and a.get_name()]
+
+    def box():
+        for alert in walk(app):
+            if alert.get_role_name() == "alert" and showing(alert) and prompt in prompts(alert):
+                return alert
+        return None
+    alert = wait_for(f"a box saying {prompt!r}", box)
     wait_for("the box to take the focus", lambda: focused(alert))
     desktop.key(close_key)
-    wait_for("the box to close",
-             lambda: not showing(alert) or prompt not in [text_of(a) for a in labels])
+    wait_for("the box to close", lambda: not showing(alert) or prompt not in prompts(alert))
 
 
 def keyboard_round(desktop, app, frame):
@@ -83,7 +101,7 @@ def main():
     with Desktop() as desktop:
         desktop.launch(kumbry)
         app = application("kumbry")
-        frame = find(app, "filler", "Кумбры")
+        frame = find(app, "frame", "Кумбры")
         for name, case in cases.items():
             try:
                 case(desktop, app, frame)

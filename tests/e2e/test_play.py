@@ -47,7 +47,7 @@ def main():
         proc = desktop.launch(kumbry, "-platform", "offscreen", "-reverse", "-style", "windows",
                               "-stylesheet", "/nonexistent.qss")
         app = application("kumbry")
-        frame = find(app, "filler", "Кумбры")
+        frame = find(app, "frame", "Кумбры")
         # xdotool's search needs the window mapped; then the window manager has placed it.
         window_x, window_y, width, height = extents(frame)
         check((width, height) == (723, 508), f"client area is {width}x{height}")
