@@ -241,6 +241,9 @@ class Sway:
     def click_at(self, x, y):
         self.send(self.click_lines(x, y))
 
+    def key_lines(self, name, wait_us=0):
+        return key_lines(name, wait_us)
+
     def type_lines(self, text, wait_us=0):
         return [line for ch in text for line in key_lines(ch, wait_us)]
 
