@@ -20,34 +20,69 @@ import time
 from desktop import TestFailure, read_text, wait_for
 
 TEST_USER = "kumbry-e2e"
+PICTURES = os.environ.get("KUMBRY_PICTURES") or os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "pictures")
 
 
 def own_user_session():
     """Re-runs the calling script in a D-Bus session and runtime directory of its own, as the
-    tests' own user when started as root, and exits with its status."""
+    tests' own user when started as root, and exits with its status. The script's arguments
+    are the program (and files) under test."""
     if os.environ.get("KUMBRY_E2E_SESSION") == "1":
         return
     runtime = tempfile.mkdtemp(prefix="kumbry-session-")
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime, KUMBRY_E2E_SESSION="1",
                PYTHONDONTWRITEBYTECODE="1")
-    command = ["dbus-run-session", "--", sys.executable, *[os.path.abspath(sys.argv[0])],
-               *sys.argv[1:]]
+    script, args = os.path.abspath(sys.argv[0]), sys.argv[1:]
+    stage = None
     if os.geteuid() == 0:
         user = test_user()
+        # Root's files may lie where the test user cannot reach them (a clone in /root): the
+        # scripts, the program, the input client, the pictures and the sanitizer's list are
+        # copied to a folder the user can read.
+        stage = tempfile.mkdtemp(prefix="kumbry-stage-")
+        os.chmod(stage, 0o755)
+        here = os.path.dirname(script)
+        shutil.copytree(here, os.path.join(stage, "e2e"),
+                        ignore=shutil.ignore_patterns("__pycache__", "wayland"))
+        script = os.path.join(stage, "e2e", os.path.basename(script))
+        args = [copy_into(stage, a) if os.path.isfile(a) else a for a in args]
+        if os.environ.get("KUMBRY_WAYLAND_INPUT"):
+            env["KUMBRY_WAYLAND_INPUT"] = copy_into(stage, os.environ["KUMBRY_WAYLAND_INPUT"])
+        shutil.copytree(PICTURES, os.path.join(stage, "pictures"))
+        env["KUMBRY_PICTURES"] = os.path.join(stage, "pictures")
+        lsan = env.get("LSAN_OPTIONS", "")
+        for part in lsan.split(":"):
+            if part.startswith("suppressions="):
+                lsan = lsan.replace(part, "suppressions=" + copy_into(stage, part.split("=", 1)[1]))
+        if lsan:
+            env["LSAN_OPTIONS"] = lsan
         home = tempfile.mkdtemp(prefix="kumbry-home-")
         for path in (runtime, home):
             os.chown(path, user.pw_uid, user.pw_gid)
         env.update(HOME=home, USER=user.pw_name, LOGNAME=user.pw_name)
-        command = ["runuser", "-u", user.pw_name, "--", *command]
+        command = ["runuser", "-u", user.pw_name, "--", "dbus-run-session", "--",
+                   sys.executable, script, *args]
     else:
         home = None
+        command = ["dbus-run-session", "--", sys.executable, script, *args]
     try:
         status = subprocess.run(command, env=env).returncode
     finally:
-        shutil.rmtree(runtime, ignore_errors=True)
-        if home:
-            shutil.rmtree(home, ignore_errors=True)
+        for path in (runtime, home, stage):
+            if path:
+                shutil.rmtree(path, ignore_errors=True)
     sys.exit(status)
+
+
+def copy_into(stage, path):
+    """A copy of the file in the stage folder, readable (and runnable) by everyone."""
+    folder = tempfile.mkdtemp(dir=stage)
+    os.chmod(folder, 0o755)
+    target = os.path.join(folder, os.path.basename(path))
+    shutil.copy2(path, target)
+    os.chmod(target, 0o755)
+    return target
 
 
 def test_user():

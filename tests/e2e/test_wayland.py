@@ -19,13 +19,11 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
-from compositor import Sway, own_user_session  # noqa: E402
+from compositor import PICTURES, Sway, own_user_session  # noqa: E402
 from desktop import Atspi, TestFailure, extents, find  # noqa: E402
 from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, quiet, results_prompts,  # noqa
                      wait_until)
 
-PICTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
-                        "pictures")
 
 
 class CompositorQuiz(Quiz):
