@@ -152,6 +152,11 @@ class Sway:
     """sway, headless, with XWayland; the desktop's programs run as the calling user."""
 
     name = "sway"
+    # Whether the seat's keyboard types Russian (the keymap is the input client's own), and
+    # whether the compositor tells where each window is and which is in front.
+    cyrillic = True
+    has_tree = True
+    has_pointer = True
 
     def __init__(self, width=1280, height=1024, scale=1):
         self.size = (width, height)
@@ -187,6 +192,13 @@ class Sway:
             self.__exit__(*sys.exc_info())
             raise
 
+    @staticmethod
+    def base_env():
+        """The caller's environment without anything that names a display or a platform."""
+        return {k: v for k, v in os.environ.items()
+                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
+                             "SWAYSOCK", "XDG_SESSION_TYPE", "XAUTHORITY")}
+
     def _set_up(self):
         display_file = os.path.join(self.tmp, "xdisplay")
         config = os.path.join(self.tmp, "config")
@@ -198,9 +210,7 @@ class Sway:
                     "focus_follows_mouse no\n"
                     "default_border normal\n"
                     f"exec 'echo $DISPLAY > {display_file}'\n")
-        base = {k: v for k, v in os.environ.items()
-                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
-                             "SWAYSOCK", "XDG_SESSION_TYPE")}
+        base = self.base_env()
         self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, WLR_BACKENDS="headless",
                         WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman", LANG="C.UTF-8")
         self.compositor = self.start(["sway", "-c", config], env=self.env)
@@ -225,12 +235,16 @@ class Sway:
             f.write(KEYMAP)
         subprocess.run(["xkbcomp", "-w", "0", "-xkb", source, keymap], check=True,
                        capture_output=True)
+        self._start_input()
+        self.send([f"keymap {keymap}"])
+        return self
+
+    def _start_input(self):
+        """The input client, keeping its keyboard and pointer on the seat until the end."""
         with self.log_file("wayland-input") as log:
             self.input = subprocess.Popen([input_tool()], env=self.env, stdin=subprocess.PIPE,
                                           stdout=subprocess.PIPE, stderr=log, text=True)
         self.procs.append(self.input)
-        self.send([f"keymap {keymap}"])
-        return self
 
     def __exit__(self, exc_type, *exc):
         if self.input and self.input.poll() is None:
@@ -293,12 +307,16 @@ class Sway:
             time.sleep(delay_ms / 1000)
 
     def screenshot(self, path):
+        if self.name != "sway":
+            raise TestFailure(f"no screenshots of {self.name} here")
         self.run("grim", path)
 
     # The compositor's view of the windows.
     def windows(self, pid=None):
         """Every window: name, pid, shell, focused, absolute content rectangle, and its place
-        in the stacking order (higher is in front)."""
+        in the stacking order (higher is in front). Empty where the compositor tells none."""
+        if not self.has_tree:
+            return []
         tree = json.loads(self.run("swaymsg", "-t", "get_tree"))
         found = []
 
@@ -325,3 +343,123 @@ class Sway:
             if w["name"] == name:
                 return w
         return None
+
+
+class Mutter(Sway):
+    """GNOME's compositor, headless, with its XWayland. Input through its remote desktop
+    interface: the keyboard only, since its pointer needs a screen cast (PipeWire); it keeps the
+    US keymap without the GNOME shell, and tells no window's place: natively only what the
+    keyboard can do is tried, through XWayland clicks go through the X server (xdotool)."""
+
+    name = "mutter"
+    cyrillic = False
+    has_tree = False
+    has_pointer = False
+
+    def _set_up(self):
+        import dbus
+        base = self.base_env()
+        wayland = f"kumbry-mutter-{os.getpid()}"
+        width, height = self.size
+        self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, LANG="C.UTF-8")
+        self.compositor = self.start(
+            ["mutter", "--headless", "--wayland", f"--wayland-display={wayland}",
+             "--virtual-monitor", f"{width}x{height}", "--sm-disable"], env=self.env)
+
+        def ready():
+            if self.compositor.poll() is not None:
+                raise TestFailure(f"mutter ended at start: {read_text(self.compositor.log_path)}")
+            locks = [n for n in os.listdir(self.runtime) if n.startswith(".mutter-Xwaylandauth")]
+            return os.path.exists(os.path.join(self.runtime, wayland)) and locks
+        wait_for("mutter and its XWayland", ready, timeout=30)
+        self.env["WAYLAND_DISPLAY"] = wayland
+        self.display = wait_for("mutter's X display", self._x_display, timeout=20)
+        self.env["DISPLAY"] = self.display
+        auth = [n for n in os.listdir(self.runtime) if n.startswith(".mutter-Xwaylandauth")]
+        self.env["XAUTHORITY"] = os.path.join(self.runtime, auth[0])
+        # Russian letters on keys of their own for the X server's test input (xdotool), which
+        # otherwise binds a spare key for each letter and garbles fast typing.
+        self.run("setxkbmap", "-layout", "ru,us")
+        bus = dbus.SessionBus()
+        desktop = bus.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop")
+        path = desktop.CreateSession(dbus_interface="org.gnome.Mutter.RemoteDesktop")
+        self.session = dbus.Interface(bus.get_object("org.gnome.Mutter.RemoteDesktop", path),
+                                      "org.gnome.Mutter.RemoteDesktop.Session")
+        self.session.Start()
+        self.uint = dbus.UInt32
+        # The first key only makes the seat's keyboard: a window gets no key before it.
+        self.send(key_lines("shift"))
+        return self
+
+    def _x_display(self):
+        # mutter starts its XWayland when the first X client comes, on the display it names.
+        for line in read_text(self.compositor.log_path).splitlines():
+            if "Using public X11 display" in line:
+                return line.split("display ", 1)[1].split(",")[0].strip()
+        return None
+
+    def __exit__(self, *exc):
+        try:
+            self.session.Stop()
+        except Exception:
+            pass
+        super().__exit__(*exc)
+
+    def send(self, lines):
+        for line in lines:
+            word, *values = line.split()
+            if word == "key":
+                self.session.NotifyKeyboardKeycode(self.uint(int(values[0])), values[1] == "1")
+            elif word == "wait":
+                time.sleep(int(values[0]) / 1e6)
+            elif word in ("move", "button"):
+                raise TestFailure("no pointer on this compositor's seat")
+
+
+class Kwin(Sway):
+    """KDE's compositor, headless, with its XWayland. Input through its fake-input interface
+    (the input client); the Russian layout from its keyboard settings. It tells no window's
+    place to a plain client: natively only what the keyboard can do is tried; through XWayland
+    the X server's coordinates are the compositor's, so its pointer can aim there."""
+
+    name = "kwin"
+    cyrillic = True
+    has_tree = False
+    has_pointer = True
+
+    def _set_up(self):
+        base = self.base_env()
+        config = os.path.join(self.tmp, "config")
+        os.mkdir(config)
+        with open(os.path.join(config, "kxkbrc"), "w") as f:
+            f.write("[Layout]\nLayoutList=ru,us\nUse=true\n")
+        # Debian's binary carries a file capability that a container refuses to run; a plain
+        # copy (of the same name, which its platform plugin looks for) runs.
+        binary = os.path.join(self.tmp, "bin", "kwin_wayland")
+        os.mkdir(os.path.dirname(binary))
+        shutil.copy("/usr/bin/kwin_wayland", binary)
+        wayland = f"kumbry-kwin-{os.getpid()}"
+        display_file = os.path.join(self.tmp, "xdisplay")
+        width, height = self.size
+        # The program kwin starts once its XWayland runs tells the X display.
+        reporter = os.path.join(self.tmp, "report-display")
+        with open(reporter, "w") as f:
+            f.write(f'#!/bin/sh\necho "$DISPLAY" > {display_file}\nexec sleep 100000\n')
+        os.chmod(reporter, 0o755)
+        self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, XDG_CONFIG_HOME=config,
+                        KWIN_COMPOSE="Q", KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", LANG="C.UTF-8")
+        self.compositor = self.start(
+            [binary, "--virtual", "--width", str(width), "--height", str(height), "-s", wayland,
+             "--xwayland", reporter],
+            env=self.env)
+
+        def ready():
+            if self.compositor.poll() is not None:
+                raise TestFailure(f"kwin ended at start: {read_text(self.compositor.log_path)}")
+            return read_text(display_file).strip() if os.path.exists(display_file) else None
+        self.display = wait_for("kwin and its XWayland", ready, timeout=30)
+        self.env.update(WAYLAND_DISPLAY=wayland, DISPLAY=self.display)
+        self._start_input()
+        self.send(key_lines("shift"))
+        return self
+

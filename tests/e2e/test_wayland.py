@@ -19,10 +19,12 @@ import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
-from compositor import PICTURES, Sway, own_user_session  # noqa: E402
+from compositor import PICTURES, Kwin, Mutter, Sway, own_user_session  # noqa: E402
 from desktop import Atspi, TestFailure, extents, find  # noqa: E402
 from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, quiet, results_prompts,  # noqa
-                     wait_until)
+                     wait_until, xdotool)
+
+COMPOSITORS = {"sway": Sway, "mutter": Mutter, "kwin": Kwin}
 
 
 
@@ -60,6 +62,11 @@ class CompositorQuiz(Quiz):
 
     def point(self, accessible):
         """Where the compositor shows the middle of a control of the window or of the box."""
+        if not self.desktop.has_tree:
+            if self.platform == "wayland":
+                raise TestFailure("this compositor tells no window's place")
+            x, y, w, h = extents(accessible)  # X's own screen coordinates
+            return x + w // 2, y + h // 2
         name = self.top_window(accessible)
         top = self.alert if name == "tamlo" else self.frame
         window = wait_until(f"the window {name!r} in the compositor's tree",
@@ -76,6 +83,29 @@ class CompositorQuiz(Quiz):
             self.desktop.click_at(x, y)
         else:
             self.desktop.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def type_word(self, word):
+        """Types a Russian word: through the compositor's keyboard where it types Russian, else
+        through the X server's own test input."""
+        if self.desktop.cyrillic:
+            self.desktop.type(word)
+        elif self.platform == "xcb":
+            xdotool(self.desktop, [f"type --delay 40 {word}"])
+        else:
+            raise TestFailure("this compositor's keyboard types no Russian")
+
+    def letter(self):
+        """What the key of «ж» types on this compositor's keyboard."""
+        return "ж" if self.desktop.cyrillic else ";"
+
+    def to_field(self):
+        """The keyboard to the empty field: by puzzle 1's button, or from the start by Tab."""
+        if self.desktop.has_tree or self.platform == "xcb":
+            self.click(self.buttons[1])
+        else:
+            # The seat's keyboard reaches a window only from its second key.
+            self.desktop.key("shift", "Tab")
+        wait_until("the field focused", self.field_focused)
 
     def ok_button(self):
         return find(self.alert, "push button", "OK")
@@ -96,7 +126,7 @@ class CompositorQuiz(Quiz):
         """Answers wrong with the field empty (emptied through puzzle 1 unless it is already
         focused and empty): a rebuke box is open."""
         if not (self.field_focused() and self.field_text() == ""):
-            self.click(self.buttons[1])
+            self.to_field()
             wait_until("the field focused and empty",
                        lambda: self.field_focused() and self.field_text() == "")
         self.desktop.key("Return")
@@ -110,21 +140,21 @@ def case_round(desktop, program, platform, tally):
     try:
         quiz.click(quiz.buttons[5])
         wait_until("focus in the field", quiz.field_focused)
-        desktop.type("монитор")
+        quiz.type_word("монитор")
         wait_until("the typed word", lambda: quiz.field_text() == "монитор")
         desktop.key("Return")
         tally.check(quiz.next_box() == PRAISE, "round: the right word is not praised")
         quiz.close_box()
         quiz.wait_box_gone()
         tally.check(quiz.field_text() == "монитор", "round: the right word left the field")
-        desktop.type("ы")
+        quiz.type_word("ы")
         desktop.key("KP_Enter")
         tally.check(quiz.next_box() == REBUKE, "round: a wrong word is not rebuked")
         quiz.close_box("Escape")
         quiz.wait_box_gone()
         wait_until("the field emptied", lambda: quiz.field_text() == "")
-        desktop.type("ж")
-        wait_until("typing back in the field", lambda: quiz.field_text() == "ж")
+        desktop.key("ж")
+        wait_until("typing back in the field", lambda: quiz.field_text() == quiz.letter())
         seen = quiz.read_results()
         tally.check(seen == results_prompts(1, 1), f"round: results {seen}")
         print(f"{platform}: a played round: {'passed' if not tally.failed else 'FAILED'}")
@@ -156,7 +186,7 @@ def case_mouse_on_ok(desktop, program, platform, tally, tries):
         wait_until("the field focused", quiz.field_focused)
         whens = [("at once", None), ("once the box holds the keyboard", None),
                  ("after a click on the window", None)]
-        if platform == "xcb":
+        if platform == "xcb" and desktop.has_pointer:
             whens.append(("the compositor's pointer on OK after a click on the window",
                           "compositor"))
         for when, pointer in whens:
@@ -198,8 +228,10 @@ def case_click_blocked(desktop, program, platform, tally, tries):
             quiz.click(quiz.pictures[2])
             quiet(0.5)
             window, box = quiz.stacking()
-            good = (box is not None and window is not None and box["order"] > window["order"]
-                    and box["focused"] and quiz.box_has_focus())
+            in_front = not desktop.has_tree or (
+                box is not None and window is not None and box["order"] > window["order"]
+                and box["focused"])
+            good = in_front and quiz.box_has_focus()
             if good:
                 kept += 1
             else:
@@ -233,8 +265,12 @@ def case_word_enter_click(desktop, program, platform, tally, tries):
             wait_until("the field focused and empty",
                        lambda: quiz.field_focused() and quiz.field_text() == "")
             x, y = quiz.point(quiz.buttons[3])
-            desktop.send(desktop.type_lines("монитор") + desktop.key_lines("Return") +
-                         desktop.click_lines(x, y)[:1] + ["button 272 1", "button 272 0"])
+            if desktop.has_pointer:
+                desktop.send(desktop.type_lines("монитор") + desktop.key_lines("Return") +
+                             desktop.click_lines(x, y)[:1] + ["button 272 1", "button 272 0"])
+            else:
+                xdotool(desktop, ["type --delay 0 монитор", "key --delay 0 Return",
+                                  f"mousemove {x} {y} click 1"])
             prompt = quiz.next_box()
             seen.append(prompt)
             right += prompt == PRAISE
@@ -252,10 +288,10 @@ def case_letter_after_enter(desktop, program, platform, tally, tries):
     is emptied, and the letter lands in it, 0.3-1 ms after the Enter and at a typist's pace."""
     quiz = CompositorQuiz(desktop, program, platform)
     try:
-        quiz.click(quiz.buttons[1])
-        wait_until("the field focused", quiz.field_focused)
-        desktop.type("ж")
-        wait_until("the letter", lambda: quiz.field_text() == "ж")
+        letter = quiz.letter()
+        quiz.to_field()
+        desktop.key("ж")
+        wait_until("the letter", lambda: quiz.field_text() == letter)
         for label, gaps in (("0.3-1 ms", [300 + 700 * i // max(1, tries - 1)
                                           for i in range(tries)]),
                             ("30 ms, a typist's pace", [30000] * max(5, tries // 3))):
@@ -270,18 +306,17 @@ def case_letter_after_enter(desktop, program, platform, tally, tries):
                              desktop.key_lines("ж"))
                 quiz.wait_box_gone()
                 try:
-                    wait_until("the letter in the field", lambda: quiz.field_text() == "ж",
+                    wait_until("the letter in the field", lambda: quiz.field_text() == letter,
                                timeout=1)
                 except TestFailure:
                     lost.append(f"{gap} µs: {quiz.field_text()!r}")
                     if quiz.box_open():
                         quiz.close_box()
                         quiz.wait_box_gone()
-                    if quiz.field_text() != "ж":
-                        quiz.click(quiz.buttons[1])
+                    if quiz.field_text() != letter:
                         wait_until("the field focused", quiz.field_focused)
-                        desktop.type("ж")
-                        wait_until("the letter", lambda: quiz.field_text() == "ж")
+                        desktop.key("ж")
+                        wait_until("the letter", lambda: quiz.field_text() == letter)
             print(f"{platform}: a letter {label} after the closing Enter: lost {len(lost)} of "
                   f"{len(gaps)}")
             tally.check(not lost, f"a letter {label} after the closing Enter: lost {lost}")
@@ -294,10 +329,11 @@ def case_default_platform(desktop, program, tally, expected):
     """With QT_QPA_PLATFORM unset on a Wayland session, the window uses the expected shell."""
     quiz = CompositorQuiz(desktop, program, None, {"XDG_SESSION_TYPE": "wayland"})
     try:
-        window = desktop.window(quiz.proc.pid, "Кумбры")
-        shell = window and window["shell"]
-        print(f"default platform on a Wayland session with DISPLAY set: {shell}")
-        tally.check(shell == expected, f"default platform: {shell}, expected {expected}")
+        with open(f"/proc/{quiz.proc.pid}/maps") as maps:
+            text = maps.read()
+        used = "wayland" if "libqwayland" in text else "xcb" if "libqxcb" in text else None
+        print(f"default platform on a Wayland session with DISPLAY set: {used}")
+        tally.check(used == expected, f"default platform: {used}, expected {expected}")
     finally:
         quiz.close()
 
@@ -355,7 +391,9 @@ def main():
     platform = args[args.index("--platform") + 1]
     tries = int(args[args.index("--tries") + 1]) if "--tries" in args else 10
     shots = args[args.index("--shots") + 1] if "--shots" in args else None
-    tally = Tally(f"sway, {'native' if platform == 'wayland' else 'XWayland'}")
+    name = args[args.index("--compositor") + 1] if "--compositor" in args else "sway"
+    compositor = COMPOSITORS[name]
+    tally = Tally(f"{name}, {'native' if platform == 'wayland' else 'XWayland'}")
     few = max(3, tries // 2)
     cases = [
         ("a played round", lambda d: case_round(d, program, platform, tally)),
@@ -367,15 +405,23 @@ def main():
          lambda d: case_letter_after_enter(d, program, platform, tally, 3 * tries)),
         ("the mouse on OK", lambda d: case_mouse_on_ok(d, program, platform, tally, few)),
     ]
+    if not compositor.cyrillic:
+        # The burst needs the right Russian word typed fast: this compositor's keyboard types
+        # none, and the X server's test input types it only slowly there.
+        cases = [case for case in cases if case[0] != "word, Enter and a click"]
+    if platform == "wayland" and not compositor.has_tree:
+        # Without a pointer or the windows' places only the keyboard's cases are tried.
+        cases = [case for case in cases if case[0] == "a letter after the closing Enter"]
     if platform == "xcb":
         cases.append(("the default platform",
-                      lambda d: case_default_platform(d, program, tally, "xdg_shell")))
+                      lambda d: case_default_platform(d, program, tally, "wayland")))
     # Each case on a compositor of its own: what one leaves behind cannot change the next.
     for name, case in cases:
-        with Sway() as desktop:
+        with compositor() as desktop:
             ok = tally.guard(name, case, desktop)
             desktop.failed = not ok
-    tally.guard("scale 2", lambda: case_scale_two(program, platform, tally, shots))
+    if compositor is Sway:
+        tally.guard("scale 2", lambda: case_scale_two(program, platform, tally, shots))
     return tally.finish()
 
 
