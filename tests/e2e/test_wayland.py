@@ -225,7 +225,11 @@ def case_click_blocked(desktop, program, platform, tally, tries):
         for _ in range(tries):
             quiz.open_rebuke()
             wait_until("the box to take the keyboard", quiz.box_has_focus)
-            quiz.click(quiz.pictures[2])
+            # Through the compositor's pointer where there is one: it is the compositor that
+            # raises a clicked window. (Not through sway's XWayland, whose pointer then fails,
+            # see KNOWN_FAULTS; there the X server's own test input clicks.)
+            through = desktop.has_pointer and not (desktop.name == "sway" and platform == "xcb")
+            quiz.click(quiz.pictures[2], "compositor" if through else None)
             quiet(0.5)
             window, box = quiz.stacking()
             in_front = not desktop.has_tree or (
