@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -135,6 +136,20 @@ void MessageBox::show(const QString& prompt) {
     loop.exec(QEventLoop::DialogExec);
     closed = nullptr;
     setControlsTakeMouse(true);
+    // The procedure that showed the box goes on once this returns, and may empty the field:
+    // keys that came after the answer, while the box's loop was ending, wait until it is done.
+    QTimer::singleShot(0, this, [this] { releaseHeldKeys(); });
+}
+
+void MessageBox::releaseHeldKeys() {
+    holdingKeys = false;
+    // Each goes on to the control it was going to, and from there where any key goes now.
+    // Posted, not sent: one of them may open the next box, whose loop the rest reach in turn.
+    for (HeldKey& held : std::exchange(heldKeys, {})) {
+        if (held.target) {
+            QCoreApplication::postEvent(held.target, held.event.release());
+        }
+    }
 }
 
 void MessageBox::answer() {
@@ -143,6 +158,7 @@ void MessageBox::answer() {
         answered->hide();
     }
     answered = box;
+    holdingKeys = closed != nullptr;
     if (closed) {
         closed();
     }
@@ -285,6 +301,18 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
         // late: with a screen reader, the toolkit holds each one until the accessibility bus
         // has seen it.)
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (holdingKeys && target != window && (window == &owner || isBox(window))) {
+            // A key for a control that came after the answer, while the box's loop was ending:
+            // handled now, it would come before what the procedure that showed the box does
+            // next (a wrong answer empties the field). (A key that reaches the window itself is
+            // one a control passed on, such as the Enter the field leaves to the window.)
+            heldKeys.push_back(
+                {target, std::make_unique<QKeyEvent>(
+                             key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                             key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                             key->isAutoRepeat(), key->count(), key->device())});
+            return true;
+        }
         QWidget* to = nullptr;
         // Ctrl+M is a carriage return like Enter, in the box as in the answer field.
         const bool ctrlM = key->key() == Qt::Key_M &&

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QMessageBox;
 class QWidget;
@@ -60,6 +63,9 @@ private:
     // with the keyboard again.
     void keepInFront();
     void showAgainIfBehind();
+    // Delivers the keys that came between an answer and the end of the procedure that showed
+    // the box.
+    void releaseHeldKeys();
 
     QWidget& owner;
     // The box shown last, and the other one, made for a message that follows at once.
@@ -77,4 +83,10 @@ private:
     QTimer frontCheck;
     // The open box is being shown again, not answered.
     bool showingAgain = false;
+    bool holdingKeys = false;
+    struct HeldKey {
+        QPointer<QObject> target;
+        std::unique_ptr<QKeyEvent> event;
+    };
+    std::vector<HeldKey> heldKeys;
 };
