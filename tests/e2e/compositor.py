@@ -443,8 +443,10 @@ class Kwin(Sway):
         width, height = self.size
         # The program kwin starts once its XWayland runs tells the X display.
         reporter = os.path.join(self.tmp, "report-display")
+        self.reporter_pid = os.path.join(self.tmp, "reporter.pid")
         with open(reporter, "w") as f:
-            f.write(f'#!/bin/sh\necho "$DISPLAY" > {display_file}\nexec sleep 100000\n')
+            f.write(f'#!/bin/sh\necho $$ > {self.reporter_pid}\necho "$DISPLAY" > {display_file}\n'
+                    'exec sleep 100000\n')
         os.chmod(reporter, 0o755)
         self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, XDG_CONFIG_HOME=config,
                         KWIN_COMPOSE="Q", KWIN_WAYLAND_NO_PERMISSION_CHECKS="1", LANG="C.UTF-8")
@@ -462,4 +464,13 @@ class Kwin(Sway):
         self._start_input()
         self.send(key_lines("shift"))
         return self
+
+    def __exit__(self, *exc):
+        # kwin leaves the program it started running when it ends.
+        try:
+            with open(self.reporter_pid) as f:
+                os.kill(int(f.read()), signal.SIGTERM)
+        except (OSError, ValueError, AttributeError):
+            pass
+        super().__exit__(*exc)
 

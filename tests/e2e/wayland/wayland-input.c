@@ -108,7 +108,8 @@ int main(void) {
     wl_registry_add_listener(registry, &registry_listener, &in);
     wl_display_roundtrip(display);
     if (in.seat && in.keyboards && in.pointers) {
-        in.keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(in.keyboards, in.seat);
+        in.keyboard =
+            zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(in.keyboards, in.seat);
         in.pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(in.pointers, in.seat);
     } else if (in.fake) {
         org_kde_kwin_fake_input_authenticate(in.fake, "kumbry tests", "end-to-end tests");
