@@ -55,5 +55,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Needed at run time without being linked: the X11 platform plugin, the toolkit's Russian
 # texts and the font the window is laid out for.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation")
+# On a Wayland session the program uses the toolkit's Wayland platform when it is installed (and
+# X through XWayland when not): sharper on dense screens, and it keeps every promise there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,6 +1,5 @@
 #include "KeyOrder.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -11,35 +10,20 @@ namespace {
 // The toolkit gives up on the accessibility bus after 100 ms for a key and delivers it.
 constexpr int longestHoldMs = 150;
 
-// X11 events as the toolkit's X connection passes them on: the low seven bits of the first
-// byte are the event's type, 2 for a key press and 3 for a key release.
-constexpr quint8 x11KeyPress = 2;
-constexpr quint8 x11KeyRelease = 3;
-
 } // namespace
 
-KeyOrder::KeyOrder() {
-    QCoreApplication::instance()->installNativeEventFilter(this);
-    QCoreApplication::instance()->installEventFilter(this);
+bool QuizApplication::notify(QObject* target, QEvent* event) {
+    return keyOrder.drops(target, event) || QApplication::notify(target, event);
 }
 
-KeyOrder::~KeyOrder() { QCoreApplication::instance()->removeNativeEventFilter(this); }
-
-bool KeyOrder::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType == "xcb_generic_event_t" && QAccessible::isActive()) {
-        const quint8 type = *static_cast<const quint8*>(message) & 0x7f;
-        if (type == x11KeyPress || type == x11KeyRelease) {
-            ++keysReceived;
-        }
-    }
-    return false;
-}
-
-bool KeyOrder::eventFilter(QObject* target, QEvent* event) {
+bool KeyOrder::drops(QObject* target, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (!event->spontaneous() && target->isWindowType()) {
+        if (event->spontaneous() && target->isWindowType()) {
+            // A key from the window system, on its way to the window and the bridge.
+            ++keysReceived;
+        } else if (!event->spontaneous() && target->isWindowType()) {
             // A key held back and delivered now: it comes to the window again, from the
             // toolkit rather than from the window system.
             ++keysDelivered;

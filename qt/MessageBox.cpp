@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -26,8 +30,19 @@ public:
 
 // How long an open box leaves the window system's keyboard focus with the window.
 constexpr int focusDelayMs = 100;
+// An answered box stays on screen until the window holds the keyboard again, or until no key
+// has reached it for this long, and this long at most.
+constexpr int handOverQuietMs = 60;
+constexpr int handOverLongestMs = 600;
+// How long after a click on the blocked window the box must hold the keyboard again.
+constexpr int frontCheckMs = 100;
 
-MessageBox::MessageBox(QWidget& owner) : owner(owner) {}
+MessageBox::MessageBox(QWidget& owner) : owner(owner) {
+    handOver.setSingleShot(true);
+    connect(&handOver, &QTimer::timeout, this, [this] { takeDown(); });
+    frontCheck.setSingleShot(true);
+    connect(&frontCheck, &QTimer::timeout, this, [this] { showAgainIfBehind(); });
+}
 
 void MessageBox::prepare() {
     if (box) {
@@ -63,13 +78,23 @@ QMessageBox* MessageBox::makeBox() {
     // Shown without asking for the keyboard focus, so that the window manager leaves it with
     // the window (see show()).
     prepared->setAttribute(Qt::WA_ShowWithoutActivating);
-    // The native window is made now rather than at the first verdict.
+    // The native window is made now rather than at the first verdict, as a transient of the
+    // window (WM_TRANSIENT_FOR on X11, the toplevel's parent on Wayland), so that the window
+    // system keeps it above the window.
     prepared->createNativeWindow();
+    keepAboveOwner(*prepared);
     return prepared;
+}
+
+void MessageBox::keepAboveOwner(QMessageBox& which) {
+    if (QWindow* handle = which.windowHandle()) {
+        handle->setTransientParent(owner.windowHandle());
+    }
 }
 
 void MessageBox::show(const QString& prompt) {
     prepare();
+    handOver.stop();
     const bool follows = answered != nullptr;
     if (follows) {
         // The box before is still on screen: this message follows it at once, in the other box.
@@ -91,6 +116,7 @@ void MessageBox::show(const QString& prompt) {
     // moves the focus from one window to another can be lost, and a box answered as fast as it
     // opens would have the focus moved twice for nothing.
     box->button(QMessageBox::Ok)->setFocus();
+    keepAboveOwner(*box);
     box->show();
     QTimer takeFocus;
     takeFocus.setSingleShot(true);
@@ -110,6 +136,20 @@ void MessageBox::show(const QString& prompt) {
     loop.exec(QEventLoop::DialogExec);
     closed = nullptr;
     setControlsTakeMouse(true);
+    // The procedure that showed the box goes on once this returns, and may empty the field:
+    // keys that came after the answer, while the box's loop was ending, wait until it is done.
+    QTimer::singleShot(0, this, [this] { releaseHeldKeys(); });
+}
+
+void MessageBox::releaseHeldKeys() {
+    holdingKeys = false;
+    // Each goes on to the control it was going to, and from there where any key goes now.
+    // Posted, not sent: one of them may open the next box, whose loop the rest reach in turn.
+    for (HeldKey& held : std::exchange(heldKeys, {})) {
+        if (held.target) {
+            QCoreApplication::postEvent(held.target, held.event.release());
+        }
+    }
 }
 
 void MessageBox::answer() {
@@ -118,6 +158,7 @@ void MessageBox::answer() {
         answered->hide();
     }
     answered = box;
+    holdingKeys = closed != nullptr;
     if (closed) {
         closed();
     }
@@ -125,12 +166,33 @@ void MessageBox::answer() {
     // takes over from it instead (see eventFilter).
     QTimer::singleShot(0, this, [this] {
         if (answered == box) {
-            takeDown();
+            handBack();
         }
     });
 }
 
+void MessageBox::handBack() {
+    // The keyboard belongs to the window again: keys that reach it before it is active go to
+    // the control that had them, not to the window itself. The answered box stays on screen
+    // until the window holds the keyboard: while it is there the window system's keys still
+    // reach the program through it, and go on to the window (see eventFilter). Taken down at
+    // once, the box's window would be gone before the window system had moved the keyboard on,
+    // and keys typed in between would be lost (on Wayland the toolkit drops keys for a window
+    // that is gone; under X they can reach no window at all).
+    if (ownerFocus) {
+        ownerFocus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    if (QApplication::activeWindow() == &owner) {
+        takeDown();
+        return;
+    }
+    owner.activateWindow();
+    handOverStarted.start();
+    handOver.start(handOverQuietMs);
+}
+
 void MessageBox::takeDown() {
+    handOver.stop();
     QMessageBox* done = std::exchange(answered, nullptr);
     if (!done) {
         return;
@@ -148,6 +210,27 @@ void MessageBox::takeDown() {
     if (QApplication::activeWindow() != &owner) {
         owner.activateWindow();
     }
+}
+
+void MessageBox::keepInFront() {
+    bringBoxForward();
+    // A window system that raises a clicked window over its transient box and keeps the
+    // keyboard there (some Wayland compositors, and their X servers) still puts a box that is
+    // shown anew in front: so shown again it is, without counting as answered.
+    frontCheck.start(frontCheckMs);
+}
+
+void MessageBox::showAgainIfBehind() {
+    if (!isOpen() || QGuiApplication::focusWindow() == box->windowHandle()) {
+        return;
+    }
+    showingAgain = true;
+    box->hide();
+    box->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    box->show();
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    showingAgain = false;
+    bringBoxForward();
 }
 
 bool MessageBox::isOpen() const { return box && box->isVisible() && answered != box; }
@@ -176,7 +259,8 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
     if (!target->isWidgetType()) {
         return false;
     }
-    if (target == box && event->type() == QEvent::Hide && closed && answered != box) {
+    if (target == box && event->type() == QEvent::Hide && closed && answered != box &&
+        !showingAgain) {
         // Hidden by other means than an answer while show() waits: an answer, taken at once.
         answer();
         takeDown();
@@ -185,6 +269,16 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
     if (target == box && event->type() == QEvent::WindowActivate && answered && answered != box) {
         // The box that follows holds the keyboard: the one before it can go.
         takeDown();
+        return false;
+    }
+    if (target == &owner && event->type() == QEvent::WindowActivate) {
+        if (answered && !isOpen()) {
+            // The window holds the keyboard again: the answered box can go.
+            takeDown();
+        } else if (isOpen()) {
+            // The window system made the window active over its box.
+            keepInFront();
+        }
         return false;
     }
     if (isBox(static_cast<QWidget*>(target)) && event->type() == QEvent::Close) {
@@ -207,6 +301,18 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
         // late: with a screen reader, the toolkit holds each one until the accessibility bus
         // has seen it.)
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (holdingKeys && target != window && (window == &owner || isBox(window))) {
+            // A key for a control that came after the answer, while the box's loop was ending:
+            // handled now, it would come before what the procedure that showed the box does
+            // next (a wrong answer empties the field). (A key that reaches the window itself is
+            // one a control passed on, such as the Enter the field leaves to the window.)
+            heldKeys.push_back(
+                {target, std::make_unique<QKeyEvent>(
+                             key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                             key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                             key->isAutoRepeat(), key->count(), key->device())});
+            return true;
+        }
         QWidget* to = nullptr;
         // Ctrl+M is a carriage return like Enter, in the box as in the answer field.
         const bool ctrlM = key->key() == Qt::Key_M &&
@@ -224,6 +330,11 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
         }
         if (!to || to == target) {
             return false;
+        }
+        if (!open && handOver.isActive()) {
+            // Keys are still coming through the answered box: it stays while they do.
+            const qint64 left = handOverLongestMs - handOverStarted.elapsed();
+            handOver.start(int(std::clamp<qint64>(left, 0, handOverQuietMs)));
         }
         // A new event rather than a copy: a copy would count as coming from the window system
         // and be held back and delivered a second time.
@@ -258,7 +369,7 @@ bool MessageBox::eventFilter(QObject* target, QEvent* event) {
         // it brings the box back to the front with the keyboard, as with any modal box.
         if (open && window == &owner) {
             if (event->type() == QEvent::MouseButtonPress) {
-                bringBoxForward();
+                keepInFront();
             }
             event->ignore();
             return true;

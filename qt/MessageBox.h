@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QMessageBox;
 class QWidget;
@@ -47,9 +52,20 @@ private:
     // The open box was answered (OK, Enter, Escape, the close box): show() may return. The box
     // stays on screen until the end of the event's handling, in case another message follows.
     void answer();
+    // No message followed the answered one: the keyboard goes back to the window, and the box
+    // goes once the window holds it.
+    void handBack();
     // Takes the answered box off the screen; with no box open, the keyboard goes back to the
     // window.
     void takeDown();
+    void keepAboveOwner(QMessageBox& which);
+    // The window was clicked or made active while the box is open: the box comes to the front
+    // with the keyboard again.
+    void keepInFront();
+    void showAgainIfBehind();
+    // Delivers the keys that came between an answer and the end of the procedure that showed
+    // the box.
+    void releaseHeldKeys();
 
     QWidget& owner;
     // The box shown last, and the other one, made for a message that follows at once.
@@ -61,4 +77,16 @@ private:
     QPointer<QWidget> ownerFocus;
     // Ends the wait in show() when the box is closed.
     std::function<void()> closed;
+    // Takes the answered box down when no key has reached it for a while.
+    QTimer handOver;
+    QElapsedTimer handOverStarted;
+    QTimer frontCheck;
+    // The open box is being shown again, not answered.
+    bool showingAgain = false;
+    bool holdingKeys = false;
+    struct HeldKey {
+        QPointer<QObject> target;
+        std::unique_ptr<QKeyEvent> event;
+    };
+    std::vector<HeldKey> heldKeys;
 };

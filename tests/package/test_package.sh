@@ -57,6 +57,8 @@ depends_on_all() {
     done
 }
 check "Depends covers run-time needs" depends_on_all
+check "Recommends the Wayland platform, used by default on a Wayland session" \
+    grep -qE "(^|, )qt6-wayland( |,|$)" <<<"$(dpkg-deb -f "$deb" Recommends)"
 no_lintian_errors() {
     local report
     report=$(lintian --no-tag-display-limit "$deb" 2>&1)
