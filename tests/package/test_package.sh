@@ -77,8 +77,28 @@ hardened() {
     # protection is marked in a program only when every object linked into it is marked, and
     # Debian 12's C start files (Scrt1.o) are not: there the code is checked instead (endbr64 at
     # the entry of indirectly called functions), and the marking wherever the start files have it.
+    #
+    # hardening-check sees fortification only where the compiler had to leave a checked call
+    # (__memcpy_chk, __fprintf_chk, ...); where it proved every call of the program safe at
+    # compile time it reports "only unprotected functions found". Then what is checked is that
+    # every object of the program was compiled with _FORTIFY_SOURCE and the optimiser it needs.
     local program=$work/root/usr/bin/kumbry
-    hardening-check --nocfprotection "$program" || return 1
+    local report
+    report=$(hardening-check --nocfprotection "$program")
+    if ! hardening-check --nocfprotection --nofortify "$program" >/dev/null; then
+        echo "$report"
+        return 1
+    fi
+    if ! grep -q 'Fortify Source functions: yes' <<<"$report"; then
+        grep -q 'Fortify Source functions: no, only unprotected functions found' <<<"$report" ||
+            { echo "$report"; return 1; }
+        local flags
+        for flags in "$build"/{quiz,form,qt}/CMakeFiles/*/flags.make; do
+            grep -q '^CXX_DEFINES.* -D_FORTIFY_SOURCE=2' "$flags" &&
+                grep -q '^CXX_FLAGS.* -O[123s]' "$flags" ||
+                { echo "$report"; echo "$flags: not compiled with _FORTIFY_SOURCE=2 at -O2"; return 1; }
+        done
+    fi
     if ! hardening-check "$program" >/dev/null; then
         if readelf -n "$(g++ -print-file-name=Scrt1.o)" | grep -q IBT; then
             echo "no control-flow protection marked, though the C start files have it"
