@@ -214,6 +214,7 @@ void MessageBox::takeDown() {
 
 void MessageBox::keepInFront() {
     bringBoxForward();
+    frontMisses = 0;
     // A window system that raises a clicked window over its transient box and keeps the
     // keyboard there (some Wayland compositors, and their X servers) still puts a box that is
     // shown anew in front: so shown again it is, without counting as answered.
@@ -222,6 +223,14 @@ void MessageBox::keepInFront() {
 
 void MessageBox::showAgainIfBehind() {
     if (!isOpen() || QGuiApplication::focusWindow() == box->windowHandle()) {
+        return;
+    }
+    // A window manager that honours the request may just be slow to carry it out (a loaded
+    // machine): it is asked once more before the box is shown again, which a screen reader
+    // announces as a new box.
+    if (++frontMisses < 2) {
+        bringBoxForward();
+        frontCheck.start(frontCheckMs);
         return;
     }
     showingAgain = true;

@@ -81,6 +81,8 @@ private:
     QTimer handOver;
     QElapsedTimer handOverStarted;
     QTimer frontCheck;
+    // How many checks in a row found the open box without the keyboard after a click.
+    int frontMisses = 0;
     // The open box is being shown again, not answered.
     bool showingAgain = false;
     bool holdingKeys = false;
