@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from desktop import TestFailure, read_text, wait_for
+from desktop import TestFailure, end_session, read_text, wait_for
 
 TEST_USER = "kumbry-e2e"
 PICTURES = os.environ.get("KUMBRY_PICTURES") or os.path.join(
@@ -252,18 +252,7 @@ class Sway:
                 self.input.stdin.close()
             except OSError:
                 pass
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.send_signal(signal.SIGTERM)
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        if exc_type is not None or self.failed:
-            for what, path in self.logs:
-                print(f"--- output of {what}:\n{read_text(path)}", file=sys.stderr, flush=True)
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        end_session(self.procs, self.logs, exc_type is not None or self.failed, self.tmp)
 
     # Real input, through the compositor's seat.
     def send(self, lines):

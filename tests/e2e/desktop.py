@@ -54,6 +54,23 @@ def wait_for(what, probe, timeout=10.0, interval=0.05, between=None):
         time.sleep(interval)
 
 
+def end_session(procs, logs, show_logs, folder):
+    """Ends the programs a test desktop started, newest first; prints what they said when the
+    test failed (it helps to tell why); removes the desktop's folder."""
+    for proc in reversed(procs):
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGTERM)
+            try:
+                proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+    if show_logs:
+        for what, path in logs:
+            print(f"--- output of {what}:\n{read_text(path)}", file=sys.stderr, flush=True)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 class Desktop:
     """Set `failed` when the test failed without an exception: on leaving, what every program
     started here wrote is printed then, as it is after an exception."""
@@ -114,19 +131,7 @@ class Desktop:
         return self
 
     def __exit__(self, exc_type, *exc):
-        for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.send_signal(signal.SIGTERM)
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        if exc_type is not None or self.failed:
-            # What the programs said helps to tell why the test failed.
-            for what, path in self.logs:
-                print(f"--- output of {what}:\n{read_text(path)}", file=sys.stderr, flush=True)
-        shutil.rmtree(self.tmp, ignore_errors=True)
+        end_session(self.procs, self.logs, exc_type is not None or self.failed, self.tmp)
 
     def run(self, *cmd):
         return subprocess.run(cmd, env=self.env, check=True, capture_output=True, text=True).stdout

@@ -318,9 +318,11 @@ def check_install(wine, args, msi):
            "comment, folder and every size of its icon, and no web address", problems)
 
 
-def check_program_starts(wine):
+def run_and_close(wine, command, cwd=None):
+    """Starts the program, waits for its window and closes it as the close box would; returns
+    what went wrong."""
     problems = []
-    program = subprocess.Popen(["wine", wine.program], env=wine.env, stdout=subprocess.DEVNULL,
+    program = subprocess.Popen(command, cwd=cwd, env=wine.env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     window = ""
     deadline = time.monotonic() + 30
@@ -342,6 +344,11 @@ def check_program_starts(wine):
     if program.poll() is None:
         program.kill()
         program.wait(10)
+    return problems
+
+
+def check_program_starts(wine):
+    problems = run_and_close(wine, ["wine", wine.program])
     report(f"the installed program starts and shows its window {PRODUCT}", problems)
 
 

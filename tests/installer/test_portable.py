@@ -17,7 +17,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -81,29 +80,8 @@ def check_zip(args):
 
 
 def check_run(wine, folder):
-    """Runs the unpacked program from its folder; returns whether its window showed."""
-    problems = []
-    program = subprocess.Popen(["wine", FOLDER + r"\kumbry.exe"], cwd=folder, env=wine.env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    window = ""
-    deadline = time.monotonic() + 30
-    while not window and time.monotonic() < deadline and program.poll() is None:
-        time.sleep(0.3)
-        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{PRODUCT}$"],
-                                env=wine.env, capture_output=True, text=True,
-                                timeout=10).stdout.strip()
-    if not window:
-        problems.append(f"no window {PRODUCT} within 30 s" if program.poll() is None
-                        else f"the program ended with {program.returncode} before a window")
-    else:
-        wine.run("taskkill", "/im", "kumbry.exe", timeout=30)  # WM_CLOSE, as the close box
-        try:
-            program.wait(15)
-        except subprocess.TimeoutExpired:
-            problems.append("the program did not end when asked to close")
-    if program.poll() is None:
-        program.kill()
-        program.wait(10)
+    """Runs the unpacked program from its folder."""
+    problems = common.run_and_close(wine, ["wine", FOLDER + r"\kumbry.exe"], cwd=folder)
     report(f"run from «{FOLDER}», it shows its window {PRODUCT} and closes", problems)
 
 

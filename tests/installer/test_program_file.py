@@ -14,19 +14,11 @@ import sys
 
 import pefile
 
-passed = failed = 0
+import test_installer as common  # the report
 
 
 def report(name, problems):
-    global passed, failed
-    if problems:
-        failed += 1
-        print("FAIL " + name)
-        for p in problems:
-            print("    " + str(p))
-    else:
-        passed += 1
-        print("ok " + name)
+    common.report(name, problems)
 
 
 def section_names(path):
@@ -129,8 +121,8 @@ def main():
                     problems.append(f"{os.path.basename(path)} names {folder}")
     report("no folder of the build machine in the program or its debug file", problems)
 
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+    print(f"{common.passed} passed, {common.failed} failed")
+    return 1 if common.failed else 0
 
 
 if __name__ == "__main__":
