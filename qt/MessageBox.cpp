@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -106,6 +107,10 @@ void MessageBox::show(const QString& prompt) {
     box->setText(prompt);
     if (QWidget* focus = QApplication::focusWidget(); focus && focus->window() == &owner) {
         ownerFocus = focus;
+        if (auto* field = qobject_cast<QLineEdit*>(focus); field && !follows) {
+            ownerField = {field->text(), field->selectionStart(), int(field->selectedText().size()),
+                          field->cursorPosition()};
+        }
     }
     QEventLoop loop;
     closed = [&loop] { loop.quit(); };
@@ -203,9 +208,15 @@ void MessageBox::takeDown() {
     }
     // The keyboard belongs to the window again: keys that reach it before it is active go to
     // the control that had them, not to the window itself. Hand it back even where no window
-    // manager does it.
+    // manager does it, with the field's selection as it was if its text is.
     if (ownerFocus) {
         ownerFocus->setFocus(Qt::ActiveWindowFocusReason);
+        auto* field = qobject_cast<QLineEdit*>(ownerFocus.data());
+        if (field && field->text() == ownerField.text && ownerField.selectionStart >= 0 &&
+            !field->hasSelectedText()) {
+            field->setCursorPosition(ownerField.cursor);
+            field->setSelection(ownerField.selectionStart, ownerField.selectionLength);
+        }
     }
     if (QApplication::activeWindow() != &owner) {
         owner.activateWindow();

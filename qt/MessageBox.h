@@ -75,6 +75,16 @@ private:
     QMessageBox* answered = nullptr;
     // The control of the window that had the keyboard when the box last opened.
     QPointer<QWidget> ownerFocus;
+    // The answer field's text and selection then, given back with the keyboard: the window
+    // system's activation going back and forth while the box is open (a click on the window)
+    // can drop the selection.
+    struct FieldState {
+        QString text;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        int cursor = 0;
+    };
+    FieldState ownerField;
     // Ends the wait in show() when the box is closed.
     std::function<void()> closed;
     // Takes the answered box down when no key has reached it for a while.
