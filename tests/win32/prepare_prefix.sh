@@ -1,0 +1,15 @@
+#!/bin/sh
+# Makes the Wine prefix every Windows test of a run copies: a new prefix, set up as the tests need
+# the system to behave.
+#   prepare_prefix.sh PREFIX WINEBOOT WINESERVER
+# (WINEPREFIX and the rest of the tests' environment come from CTest.)
+set -eu
+prefix=$1 wineboot=$2 wineserver=$3
+rm -rf "$prefix"
+"$wineboot" -i
+"$wineserver" -w
+# Wine draws the windows' frames itself, as Windows does, rather than leaving them to the X
+# window manager: a click on the caption is then the program's own (WM_NCLBUTTONDOWN) and keeps
+# the program in front, and the frame has the buttons and metrics of the window's own style.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null
+"$wineserver" -w
