@@ -5,8 +5,10 @@
 #include "resource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,61 @@ struct CreateParameters {
 
 // Above the standard density, the double-size picture is the sharper source.
 int pictureRatio(UINT dpi) { return dpi > standardDpi ? 2 : 1; }
+
+// A colour's relative luminance, and the contrast ratio of two luminances (1 to 21), as the
+// accessibility guidelines reckon them.
+double luminance(COLORREF colour) {
+    auto channel = [](BYTE value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
+           0.0722 * channel(GetBValue(colour));
+}
+
+double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The least contrast of `colour` against any of `neighbours` (luminances).
+double leastContrast(COLORREF colour, const std::vector<double>& neighbours) {
+    const double l = luminance(colour);
+    double least = 21;
+    for (double n : neighbours) {
+        least = std::min(least, contrast(l, n));
+    }
+    return least;
+}
+
+// The contrast a focus indicator needs against what lies next to it, and against what the same
+// pixels show without the focus.
+constexpr double focusContrast = 3.0;
+
+// One ring of the focus frame: of the scheme's own colours first, then black and white, the
+// first that stands out at least `focusContrast` from every one of `neighbours` and, of those,
+// against the most of `unfocused` (the ring's colours without the focus, one per side). Where no
+// colour reaches it against every neighbour, the one that comes nearest.
+COLORREF ringColour(const std::vector<double>& neighbours, const std::vector<double>& unfocused) {
+    const COLORREF candidates[] = {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_BTNTEXT),
+                                   RGB(0, 0, 0), RGB(255, 255, 255)};
+    COLORREF best = candidates[0];
+    double bestLeast = -1;
+    int bestChanged = -1;
+    for (COLORREF candidate : candidates) {
+        const double least = leastContrast(candidate, neighbours);
+        int changed = 0;
+        for (double u : unfocused) {
+            changed += contrast(luminance(candidate), u) >= focusContrast;
+        }
+        const bool enough = least >= focusContrast;
+        const bool bestEnough = bestLeast >= focusContrast;
+        if ((enough && (!bestEnough || changed > bestChanged)) ||
+            (!enough && !bestEnough && least > bestLeast)) {
+            best = candidate;
+            bestLeast = least;
+            bestChanged = changed;
+        }
+    }
+    return best;
+}
 
 } // namespace
 
@@ -137,6 +194,15 @@ LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // (EVENT_OBJECT_FOCUS), as it does for every window; raising it here would say it twice.
         redrawFrame();
         return 0;
+    case WM_SIZE:
+        // What lies at the client area's edge may have changed.
+        chooseFocusColours();
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        // The frame's colours, and what the focus frame is chosen against, are the scheme's.
+        chooseFocusColours();
+        RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        return 0;
     case WM_GETOBJECT:
         return onGetObject(wParam, lParam);
     case WM_DESTROY:
@@ -209,15 +275,14 @@ void PictureBox::drawFrame(HDC dc) {
     OffsetRect(&outer, -outer.left, -outer.top);
     const int line = frameWidth() / 2;
     if (GetFocus() == window) {
-        // The focus replaces the sunken edge with the selection colour, all round.
-        RECT inner = outer;
-        InflateRect(&inner, -2 * line, -2 * line);
-        // The rings one by one, so that nothing is drawn over the client area in any device
-        // context, clipped or not.
+        // The focus replaces the sunken edge with two rings: the outer one chosen against the
+        // window around the box, the inner one against the picture's edge (see
+        // chooseFocusColours). Drawn ring by ring, so that nothing is drawn over the client
+        // area in any device context, clipped or not.
         for (int i = 0; i < 2 * line; ++i) {
             RECT ring = outer;
             InflateRect(&ring, -i, -i);
-            FrameRect(dc, &ring, GetSysColorBrush(COLOR_HIGHLIGHT));
+            FrameRect(dc, &ring, (i < line ? outerRing : innerRing).get());
         }
         return;
     }
@@ -238,6 +303,63 @@ void PictureBox::drawFrame(HDC dc) {
     RECT inner = outer;
     InflateRect(&inner, -line, -line);
     edge(inner, COLOR_3DDKSHADOW, COLOR_3DLIGHT);
+}
+
+void PictureBox::chooseFocusColours() {
+    // What the client area shows along its edge: the picture where it reaches, the window's
+    // colour beyond it.
+    RECT client;
+    GetClientRect(window, &client);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    if (bitmap) {
+        BITMAP info{};
+        GetObjectW(bitmap.get(), sizeof(info), &info);
+        width = info.bmWidth;
+        height = info.bmHeight;
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(format.bmiHeader);
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height; // top row first
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        pixels.resize(static_cast<std::size_t>(width) * height);
+        HDC screen = GetDC(nullptr);
+        if (!GetDIBits(screen, bitmap.get(), 0, static_cast<UINT>(height), pixels.data(), &format,
+                       DIB_RGB_COLORS)) {
+            width = height = 0;
+        }
+        ReleaseDC(nullptr, screen);
+    }
+    auto shown = [&](int x, int y) {
+        if (x < width && y < height) {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x]; // 0xRRGGBB
+            return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        }
+        return face;
+    };
+    std::vector<double> edge;
+    for (int x = 0; x < client.right; ++x) {
+        edge.push_back(luminance(shown(x, 0)));
+        edge.push_back(luminance(shown(x, client.bottom - 1)));
+    }
+    for (int y = 0; y < client.bottom; ++y) {
+        edge.push_back(luminance(shown(0, y)));
+        edge.push_back(luminance(shown(client.right - 1, y)));
+    }
+    if (edge.empty()) {
+        edge.push_back(luminance(face));
+    }
+    // Each ring against its neighbour, and against what the sunken edge shows there.
+    const COLORREF outer =
+        ringColour({luminance(face)}, {luminance(GetSysColor(COLOR_BTNSHADOW)),
+                                       luminance(GetSysColor(COLOR_BTNHIGHLIGHT))});
+    const COLORREF inner = ringColour(
+        edge, {luminance(GetSysColor(COLOR_3DDKSHADOW)), luminance(GetSysColor(COLOR_3DLIGHT))});
+    outerRing.reset(CreateSolidBrush(outer));
+    innerRing.reset(CreateSolidBrush(inner));
 }
 
 void PictureBox::redrawFrame() {
@@ -281,6 +403,7 @@ void PictureBox::setDpi(UINT newDpi) {
     bitmap = makePictureBitmap(loadPicture(instance, picture, pictureRatio(dpi)),
                                MulDiv(pictureWidth, static_cast<int>(dpi), standardDpi),
                                MulDiv(pictureHeight, static_cast<int>(dpi), standardDpi));
+    chooseFocusColours();
     if (!firstTime) {
         // The frame's width changes with the DPI.
         SetWindowPos(window, nullptr, 0, 0, 0, 0,

@@ -11,7 +11,8 @@
 
 // A framed box that shows one puzzle picture unscaled from its inner top-left corner, clipped to
 // the inner area. It takes the focus (by Tab and by click) and shows it on its frame, so the
-// picture stays whole, and tells its parent (WM_COMMAND with BN_SETFOCUS, as a button does); it
+// picture stays whole, in two rings that stand out from the window and from the picture in any
+// colour scheme, and tells its parent (WM_COMMAND with BN_SETFOCUS, as a button does); it
 // does nothing else with it. Screen readers hear of it as a picture named by its window text
 // ("Ребус N") and described by the picture in words.
 //
@@ -49,6 +50,11 @@ private:
     LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
     void redrawFrame();
     int frameWidth() const;
+    // The focus frame's two rings, each in a colour that stands out from its neighbour: the
+    // outer one from the window's colour, the inner one from everything the client area shows
+    // along its edge; and, as far as the scheme allows, from the sunken edge they replace. Made
+    // again whenever the picture, the size or the system's colours change.
+    void chooseFocusColours();
 
     HWND window;
     HINSTANCE instance;
@@ -58,6 +64,7 @@ private:
     UINT dpi;
     // The picture at the size this DPI shows it, made from the double-size one above 96 DPI.
     BitmapHandle bitmap;
+    BrushHandle outerRing, innerRing;
     // What screen readers are told of the box, made when the first one asks.
     Microsoft::WRL::ComPtr<ControlAccessible> accessible;
     bool destroyed = false;

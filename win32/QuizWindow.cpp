@@ -3,6 +3,7 @@
 #include "ClickRoutes.h"
 #include "ControlAccessible.h"
 #include "Dpi.h"
+#include "FormFit.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
 #include "Text.h"
@@ -11,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -33,20 +35,62 @@ SIZE formClientSize(UINT dpi) {
             twipsToPixels(form1Description.clientHeight, d)};
 }
 
-// The window's rectangle, as AdjustWindowRectEx reckons the frame at `dpi`, around the form's
-// client area at `dpi` placed where the form puts it, moved just enough that the frame stays on
-// the primary screen's work area.
-RECT windowRectAt(UINT dpi) {
-    const int d = static_cast<int>(dpi);
-    const SIZE client = formClientSize(dpi);
+// What the frame adds to the client area, as AdjustWindowRectEx reckons it at `dpi`.
+SIZE frameSizeAt(UINT dpi) {
+    RECT rect{0, 0, 0, 0};
+    adjustWindowRectForDpi(rect, windowStyle, windowExStyle, dpi);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+RECT workAreaOf(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info)) {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+    }
+    return info.rcWork;
+}
+
+// The DPI the form is laid out at on a screen of `screenDpi` with `workArea`, the window's frame
+// adding `frame`: the screen's own where the window fits, otherwise the largest at which it does.
+UINT layoutDpiFor(UINT screenDpi, const RECT& workArea, SIZE frame) {
+    const int width = workArea.right - workArea.left, height = workArea.bottom - workArea.top;
+    const double scale =
+        fittingScale(double(screenDpi) / standardDpi, width, height, frame.cx, frame.cy);
+    UINT layout = std::min(screenDpi, static_cast<UINT>(std::floor(scale * standardDpi + 1e-9)));
+    // The twips are rounded to pixels edge by edge: a pixel more than the scale reckons is
+    // possible.
+    const UINT least = standardDpi / 4;
+    for (SIZE client = formClientSize(layout);
+         layout > least && (client.cx + frame.cx > width || client.cy + frame.cy > height);
+         client = formClientSize(--layout)) {
+    }
+    return layout;
+}
+
+// `rect` moved just enough to lie on `workArea`, where it fits; its top-left corner stays on it
+// where it does not.
+RECT movedOnto(RECT rect, const RECT& workArea) {
+    OffsetRect(&rect, std::min(0L, workArea.right - rect.right),
+               std::min(0L, workArea.bottom - rect.bottom));
+    OffsetRect(&rect, std::max(0L, workArea.left - rect.left),
+               std::max(0L, workArea.top - rect.top));
+    return rect;
+}
+
+// The window's rectangle, with the frame AdjustWindowRectEx reckons at `screenDpi`, around the
+// form's client area laid out at `layoutDpi`, placed where the form puts it, moved just enough
+// that the window stays on the primary screen's work area.
+RECT windowRectAt(UINT layoutDpi, UINT screenDpi) {
+    const int d = static_cast<int>(layoutDpi);
+    const SIZE client = formClientSize(layoutDpi);
     RECT rect{twipsToPixels(clientLeftTwips, d), twipsToPixels(clientTopTwips, d), 0, 0};
     rect.right = rect.left + client.cx;
     rect.bottom = rect.top + client.cy;
-    adjustWindowRectForDpi(rect, windowStyle, windowExStyle, dpi);
+    adjustWindowRectForDpi(rect, windowStyle, windowExStyle, screenDpi);
     RECT workArea{};
     if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0)) {
-        OffsetRect(&rect, std::max(0L, workArea.left - rect.left),
-                   std::max(0L, workArea.top - rect.top));
+        rect = movedOnto(rect, workArea);
     }
     return rect;
 }
@@ -126,10 +170,13 @@ void QuizWindow::registerClasses(HINSTANCE instance) {
 }
 
 QuizWindow::QuizWindow(HINSTANCE instance) : instance(instance), form(*this, win32UpperCase) {
-    // Placed for the primary screen's DPI; WM_CREATE resizes it if the screen it lands on has
-    // another.
-    dpi = systemDpi();
-    const RECT rect = windowRectAt(dpi);
+    // Placed for the primary screen's DPI and work area; WM_CREATE resizes it if the screen it
+    // lands on has another.
+    screenDpi = systemDpi();
+    RECT workArea{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    dpi = layoutDpiFor(screenDpi, workArea, frameSizeAt(screenDpi));
+    const RECT rect = windowRectAt(dpi, screenDpi);
     CreateWindowExW(windowExStyle, className, wide(form1Description.caption), windowStyle,
                     rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
                     nullptr, instance, this);
@@ -208,6 +255,15 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_SYSCOLORCHANGE:
+        // Only top-level windows hear of it: the common controls follow the new colours when it
+        // is passed on to them, and the picture boxes make their frames again.
+        for (const FormControl& control : controls) {
+            SendMessageW(control.window, WM_SYSCOLORCHANGE, wParam, lParam);
+        }
+        RedrawWindow(window, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        return 0;
     case WM_DESTROY:
         // Closing the window ends the program at once; nothing of the quiz runs.
         PostQuitMessage(0);
@@ -218,7 +274,9 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void QuizWindow::onCreate() {
-    dpi = dpiForWindow(window);
+    screenDpi = dpiForWindow(window);
+    dpi = layoutDpiFor(screenDpi, workAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)),
+                       currentFrameSize());
     controls = buildForm(window, form1Description, dpi, instance);
     font = makeFormFont(dpi);
     setFormFont(controls, font.get());
@@ -233,6 +291,7 @@ void QuizWindow::onCreate() {
     // Placed for the primary screen's DPI, with the frame as the system reckons it; the window
     // may have landed on a screen of another DPI, or have another frame.
     fitClientArea();
+    keepOnWorkArea();
 }
 
 void QuizWindow::onCommand(int id, UINT code) {
@@ -315,10 +374,15 @@ void QuizWindow::onNextDialogControl(WPARAM wParam, LPARAM lParam) {
 }
 
 void QuizWindow::onDpiChanged(UINT newDpi, const RECT& suggested) {
-    useDpi(newDpi);
+    // Laid out for the screen the system puts the window on, with the frame at its DPI.
+    screenDpi = newDpi;
+    useDpi(layoutDpiFor(newDpi, workAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST)),
+                        frameSizeAt(newDpi)));
+    loadIcons();
     // The suggested place, and the size that gives the form's client area exactly.
     const POINT topLeft{suggested.left, suggested.top};
     fitClientArea(&topLeft);
+    keepOnWorkArea();
 }
 
 void QuizWindow::useDpi(UINT newDpi) {
@@ -335,7 +399,6 @@ void QuizWindow::useDpi(UINT newDpi) {
         }
     }
     layoutForm(controls, dpi);
-    loadIcons();
 }
 
 void QuizWindow::fitClientArea(const POINT* topLeft) {
@@ -359,11 +422,35 @@ void QuizWindow::fitClientArea(const POINT* topLeft) {
     }
 }
 
+SIZE QuizWindow::currentFrameSize() const {
+    RECT outer{}, client{};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    // The larger of the frame the window has and the one the system reckons at its DPI.
+    const SIZE reckoned = frameSizeAt(screenDpi);
+    return {std::max(reckoned.cx, outer.right - outer.left - client.right),
+            std::max(reckoned.cy, outer.bottom - outer.top - client.bottom)};
+}
+
+void QuizWindow::keepOnWorkArea() {
+    if (IsIconic(window)) {
+        return;
+    }
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const RECT moved =
+        movedOnto(rect, workAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)));
+    if (moved.left != rect.left || moved.top != rect.top) {
+        SetWindowPos(window, nullptr, moved.left, moved.top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void QuizWindow::loadIcons() {
     auto load = [&](int width, int height) {
-        return IconHandle(static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_KUMBRY),
-                                                        IMAGE_ICON, systemMetricForDpi(width, dpi),
-                                                        systemMetricForDpi(height, dpi), 0)));
+        return IconHandle(static_cast<HICON>(LoadImageW(
+            instance, MAKEINTRESOURCEW(IDI_KUMBRY), IMAGE_ICON,
+            systemMetricForDpi(width, screenDpi), systemMetricForDpi(height, screenDpi), 0)));
     };
     IconHandle big = load(SM_CXICON, SM_CYICON);
     IconHandle small = load(SM_CXSMICON, SM_CYSMICON);

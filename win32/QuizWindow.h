@@ -45,6 +45,10 @@ private:
     // frame it really has (which not every system scales with the DPI); moved to `topLeft`
     // if one is given.
     void fitClientArea(const POINT* topLeft = nullptr);
+    // What the window's frame adds to its client area.
+    SIZE currentFrameSize() const;
+    // Moves the window just enough to lie on its screen's work area, where it fits.
+    void keepOnWorkArea();
     // The window's own icons, big and small, at the sizes of its DPI.
     void loadIcons();
     HWND firstTabStop() const;
@@ -56,6 +60,10 @@ private:
 
     HINSTANCE instance;
     HWND window = nullptr;
+    // The DPI of the window's screen, for the system's own sizes (icons, the frame); and the one
+    // the form is laid out at: the same, except where the window would not fit on the screen's
+    // work area at it, where it is the largest at which the window does.
+    UINT screenDpi = 0;
     UINT dpi = 0;
     std::vector<FormControl> controls;
     FontHandle font;

@@ -2,10 +2,11 @@
 a Wine prefix of its own, so that tests can run side by side; cleans everything up afterwards.
 
 Usage: /usr/bin/python3 run_e2e.py --prefix PREFIX --driver kumbry-driver.exe
-           --program kumbry.exe [--dpi 192] [--shots DIR] [--timeout SECONDS]
+           --program kumbry.exe [--dpi 192] [--screen 1366x768] [--shots DIR] [--timeout SECONDS]
            [--seed N] [--events N] SCENARIO
 
-PREFIX is a prepared Wine prefix; it is copied, never used itself. With --shots, the screen is
+PREFIX is a prepared Wine prefix; it is copied, never used itself. --screen sets the X screen's
+size (by default one big enough for the window at the DPI). With --shots, the screen is
 saved as DIR/SCENARIO-NAME.png wherever the driver asks for a picture named NAME. The driver
 learns the screen's DPI from KUMBRY_DPI, and the random input's seed and length (--seed, --events)
 from KUMBRY_SEED and KUMBRY_EVENTS.
@@ -131,6 +132,7 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--dpi", type=int, default=96)
+    parser.add_argument("--screen", help="WIDTHxHEIGHT of the X screen")
     parser.add_argument("--shots")
     parser.add_argument("--timeout", type=float, default=240)
     parser.add_argument("--seed", type=int)
@@ -150,6 +152,8 @@ def main():
     try:
         # Big enough for the window at twice the standard DPI.
         size = (2048, 1536) if args.dpi > 96 else (1280, 1024)
+        if args.screen:
+            size = tuple(int(n) for n in args.screen.lower().split("x"))
         xvfb, display = start_xvfb(*size)
         # A window manager, as on any desktop. Without one, Wine waits a second for every
         # window it hides (a closed message box) to be withdrawn, and its program answers

@@ -16,3 +16,5 @@ void dpiChangeScenario(Report& report, const std::wstring& path);
 void dialogScenario(Report& report, const std::wstring& path);
 void startupScenario(Report& report, const std::wstring& path);
 void randomScenario(Report& report, const std::wstring& path);
+void focusContrastScenario(Report& report, const std::wstring& path);
+void fitScenario(Report& report, const std::wstring& path);

@@ -1,0 +1,668 @@
+// What a player with low vision sets and needs: the keyboard focus seen on every control, in the
+// normal colours and in high-contrast ones chosen while the program runs, measured on the screen
+// as contrast ratios; and the whole window on a small screen at a large DPI.
+
+#include "FormDescription.h"
+#include "Picture.h"
+#include "Quiz.h"
+#include "Scenarios.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+namespace {
+
+// ---- Contrast, as the accessibility guidelines reckon it ----
+
+double luminance(std::uint32_t rgb) {
+    auto channel = [](std::uint32_t value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) +
+           0.0722 * channel(rgb & 0xFF);
+}
+
+double contrast(std::uint32_t a, std::uint32_t b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::string ratio(double value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "%.2f:1", value);
+    return text;
+}
+
+std::string hex(std::uint32_t rgb) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+    return text;
+}
+
+// What the focus indicator needs against its neighbours and against the unfocused look.
+constexpr double needed = 3.0;
+
+// ---- Colour schemes, set as the control panel sets them ----
+
+constexpr int schemeIndices[] = {
+    COLOR_SCROLLBAR,
+    COLOR_BACKGROUND,
+    COLOR_ACTIVECAPTION,
+    COLOR_INACTIVECAPTION,
+    COLOR_MENU,
+    COLOR_WINDOW,
+    COLOR_WINDOWFRAME,
+    COLOR_MENUTEXT,
+    COLOR_WINDOWTEXT,
+    COLOR_CAPTIONTEXT,
+    COLOR_ACTIVEBORDER,
+    COLOR_INACTIVEBORDER,
+    COLOR_APPWORKSPACE,
+    COLOR_HIGHLIGHT,
+    COLOR_HIGHLIGHTTEXT,
+    COLOR_BTNFACE,
+    COLOR_BTNSHADOW,
+    COLOR_GRAYTEXT,
+    COLOR_BTNTEXT,
+    COLOR_INACTIVECAPTIONTEXT,
+    COLOR_BTNHIGHLIGHT,
+    COLOR_3DDKSHADOW,
+    COLOR_3DLIGHT,
+    COLOR_INFOTEXT,
+    COLOR_INFOBK,
+    COLOR_HOTLIGHT,
+    COLOR_GRADIENTACTIVECAPTION,
+    COLOR_GRADIENTINACTIVECAPTION,
+    COLOR_MENUHILIGHT,
+    COLOR_MENUBAR,
+};
+constexpr int schemeSize = static_cast<int>(std::size(schemeIndices));
+
+// The colours of the system's High Contrast Black scheme, in the order of schemeIndices.
+// (Wine refuses SPI_SETHIGHCONTRAST; SetSysColors sets what the scheme sets.)
+constexpr COLORREF highContrastBlack[schemeSize] = {
+    RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255), RGB(255, 255, 255),
+    RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(0, 0, 0),       RGB(26, 235, 255),  RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(128, 128, 128), RGB(63, 242, 63),   RGB(255, 255, 255), RGB(63, 242, 63),
+    RGB(255, 255, 255), RGB(255, 255, 255), RGB(192, 192, 192), RGB(255, 255, 255),
+    RGB(0, 0, 0),       RGB(255, 255, 0),   RGB(0, 0, 0),       RGB(0, 0, 0),
+    RGB(26, 235, 255),  RGB(0, 0, 0),
+};
+
+std::vector<COLORREF> currentScheme() {
+    std::vector<COLORREF> colours;
+    for (int index : schemeIndices) {
+        colours.push_back(GetSysColor(index));
+    }
+    return colours;
+}
+
+bool setScheme(const COLORREF* colours) {
+    return SetSysColors(schemeSize, schemeIndices, colours) != 0;
+}
+
+std::uint32_t rgbOf(COLORREF colour) {
+    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
+           GetBValue(colour);
+}
+
+// ---- Waiting for the screen ----
+
+// Waits until the program has painted what it was asked to: a small part of its window is
+// made invalid, and WM_PAINT is handed out only once no input is waiting; then until the
+// control's own update region is empty and two captures of `area` agree.
+Pixels settledCapture(Quiz& quiz, HWND control, const RECT& area) {
+    RECT tiny{0, 0, 1, 1};
+    InvalidateRect(quiz.window(), &tiny, FALSE);
+    waitFor(5, [&] {
+        return !GetUpdateRect(quiz.window(), nullptr, FALSE) &&
+               !GetUpdateRect(control, nullptr, FALSE);
+    });
+    Pixels last = captureScreen(area);
+    waitFor(3, [&] {
+        Sleep(30);
+        Pixels now = captureScreen(area);
+        const bool same = now.data == last.data;
+        last = std::move(now);
+        return same;
+    });
+    return last;
+}
+
+// ---- The focus, control by control ----
+
+// A control's surroundings as the screen shows them with and without the keyboard focus. For
+// the field, several pictures of the focused look, since its caret blinks.
+struct FocusLooks {
+    std::string name;
+    HWND window = nullptr;
+    RECT area{}; // the control and a margin around it, on the screen
+    std::vector<Pixels> focused;
+    Pixels unfocused;
+};
+
+constexpr int margin = 3;
+
+// Walks the whole tab order once from the first stop with Tab, capturing each control with the
+// focus and again once the focus has gone on.
+std::vector<FocusLooks> walkTabOrder(Report& report, Quiz& quiz) {
+    std::vector<FocusLooks> looks;
+    HWND first = quiz.control("Picture1");
+    if (!report.check(quiz.waitFocus(first), "the focus is on Picture1 to begin with")) {
+        return looks;
+    }
+    auto capture = [&](HWND control) {
+        FocusLooks look{quiz.nameOf(control), control, screenRect(control), {}, {}};
+        InflateRect(&look.area, margin, margin);
+        look.focused.push_back(settledCapture(quiz, control, look.area));
+        if (classOf(control) == L"Edit") {
+            // Over more than a blink's period (half a second on and off).
+            for (int i = 0; i < 6; ++i) {
+                Sleep(200);
+                look.focused.push_back(captureScreen(look.area));
+            }
+        }
+        return look;
+    };
+    HWND focus = first;
+    looks.push_back(capture(focus));
+    for (int step = 0; step < 40; ++step) {
+        pressKey(VK_TAB);
+        if (!waitFor(5, [&] { return quiz.focus() != focus; })) {
+            report.fail("Tab moves the focus on from " + quiz.nameOf(focus));
+            break;
+        }
+        const HWND next = quiz.focus();
+        looks.back().unfocused = settledCapture(quiz, focus, looks.back().area);
+        if (next == first) {
+            break;
+        }
+        focus = next;
+        looks.push_back(capture(focus));
+    }
+    return looks;
+}
+
+// The form's own colour, where no control is.
+std::uint32_t formColour(Quiz& quiz) {
+    const RECT client = clientScreenRect(quiz.window());
+    RECT spot{client.left + 2, client.top + 2, client.left + 3, client.top + 3};
+    return captureScreen(spot).data.front();
+}
+
+// A picture box's focus frame, side by side: each of its two rings must stand out from its
+// neighbour (the outer one from the window, the inner one from the edge of what the box shows)
+// and, on every side, at least one of them from what the same pixels show without the focus.
+void checkPictureFocus(Report& report, Quiz& quiz, const FocusLooks& look,
+                       const std::string& scheme) {
+    const RECT outer = screenRect(look.window), inner = clientScreenRect(look.window);
+    const int frame = inner.left - outer.left;
+    const int line = std::max(1, frame / 2);
+    const std::uint32_t window = formColour(quiz);
+    const Pixels& on = look.focused.front();
+    const Pixels& off = look.unfocused;
+    struct Side {
+        const char* name;
+        // The ring pixel `depth` pixels inside the box's edge, at `along` along the side.
+        POINT (*at)(const RECT&, int along, int depth);
+        int length;
+    };
+    const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+    const Side sides[] = {
+        {"top",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.left + a, r.top + d};
+         },
+         width},
+        {"bottom",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.left + a, r.bottom - 1 - d};
+         },
+         width},
+        {"left",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.left + d, r.top + a};
+         },
+         height},
+        {"right",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.right - 1 - d, r.top + a};
+         },
+         height},
+    };
+    for (const Side& side : sides) {
+        double outerVsWindow = 21, innerVsEdge = 21, outerChange = 21, innerChange = 21;
+        std::map<std::uint32_t, int> outerColours, innerColours;
+        // Not the corners, where the sides meet.
+        for (int along = frame; along < side.length - frame; ++along) {
+            const POINT o = side.at(outer, along, 0);
+            const POINT i = side.at(outer, along, line);
+            const POINT e = side.at(outer, along, frame);
+            outerVsWindow = std::min(outerVsWindow, contrast(on.at(o.x, o.y), window));
+            innerVsEdge = std::min(innerVsEdge, contrast(on.at(i.x, i.y), on.at(e.x, e.y)));
+            outerChange = std::min(outerChange, contrast(on.at(o.x, o.y), off.at(o.x, o.y)));
+            innerChange = std::min(innerChange, contrast(on.at(i.x, i.y), off.at(i.x, i.y)));
+            ++outerColours[on.at(o.x, o.y)];
+            ++innerColours[on.at(i.x, i.y)];
+        }
+        const double change = std::max(outerChange, innerChange);
+        const bool passed = outerVsWindow >= needed && innerVsEdge >= needed && change >= needed;
+        auto common = [](const std::map<std::uint32_t, int>& counts) {
+            return hex(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                           return a.second < b.second;
+                       })->first);
+        };
+        report.check(passed, look.name + " focused, " + scheme + ", " + side.name + ": rings " +
+                                 common(outerColours) + " / " + common(innerColours) +
+                                 "; outer against the window " + hex(window) + " " +
+                                 ratio(outerVsWindow) + ", inner against the picture's edge " +
+                                 ratio(innerVsEdge) + ", against the unfocused look " +
+                                 ratio(outerChange) + " / " + ratio(innerChange));
+    }
+}
+
+// A system control's focus (a push button's, the field's caret): the pixels the focus changes,
+// how far they change, and how they stand against the unchanged pixels next to them. These are
+// the system's drawing, so they are reported; the check is only that the focus shows at all.
+void reportSystemFocus(Report& report, const FocusLooks& look, const std::string& scheme) {
+    const Pixels& off = look.unfocused;
+    // Of the field's pictures, the one with the caret shown: the most pixels changed.
+    const Pixels* on = nullptr;
+    int changed = -1;
+    for (const Pixels& candidate : look.focused) {
+        int count = 0;
+        for (std::size_t k = 0; k < candidate.data.size(); ++k) {
+            count += contrast(candidate.data[k], off.data[k]) > 1.05;
+        }
+        if (count > changed) {
+            changed = count;
+            on = &candidate;
+        }
+    }
+    std::vector<double> changes, againstNeighbours;
+    const RECT& r = off.rect;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            const double change = contrast(on->at(x, y), off.at(x, y));
+            if (change <= 1.05) {
+                continue;
+            }
+            changes.push_back(change);
+            // The best contrast against an unchanged neighbour.
+            double best = 0;
+            const POINT around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+            for (const POINT& n : around) {
+                if (n.x >= r.left && n.x < r.right && n.y >= r.top && n.y < r.bottom &&
+                    contrast(on->at(n.x, n.y), off.at(n.x, n.y)) <= 1.05) {
+                    best = std::max(best, contrast(on->at(x, y), on->at(n.x, n.y)));
+                }
+            }
+            if (best > 0) {
+                againstNeighbours.push_back(best);
+            }
+        }
+    }
+    auto median = [](std::vector<double> values) {
+        if (values.empty()) {
+            return 0.0;
+        }
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    const auto strong =
+        std::count_if(changes.begin(), changes.end(), [](double c) { return c >= needed; });
+    report.note(look.name + " focused, " + scheme + ": " + std::to_string(changes.size()) +
+                " pixels change, " + std::to_string(strong) + " of them by " + ratio(needed) +
+                " or more (median " + ratio(median(changes)) + "); against their unchanged " +
+                "neighbours median " + ratio(median(againstNeighbours)));
+    report.check(strong > 0, look.name + " shows the focus in " + scheme + " (" +
+                                 std::to_string(strong) + " pixels change by " + ratio(needed) +
+                                 " or more)");
+}
+
+// Every look of the walk: the picture boxes checked, a button and the field reported.
+void checkFocusLooks(Report& report, Quiz& quiz, const std::vector<FocusLooks>& looks,
+                     const std::string& scheme) {
+    for (const FocusLooks& look : looks) {
+        if (look.unfocused.data.empty()) {
+            continue;
+        }
+        if (look.name.starts_with("Picture")) {
+            checkPictureFocus(report, quiz, look, scheme);
+        } else if (look.name == "Command1" || look.name == "Command9" || look.name == "Text1") {
+            reportSystemFocus(report, look, scheme);
+        }
+    }
+}
+
+// ---- Layout at a DPI ----
+
+SIZE formClientSize(int dpi) {
+    return {twipsToPixels(form1Description.clientWidth, dpi),
+            twipsToPixels(form1Description.clientHeight, dpi)};
+}
+
+RECT pixelRect(const ControlRow& row, int dpi) {
+    return {twipsToPixels(row.left, dpi), twipsToPixels(row.top, dpi),
+            twipsToPixels(row.left + row.width, dpi), twipsToPixels(row.top + row.height, dpi)};
+}
+
+UINT screenDpi() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return static_cast<UINT>(dpi);
+}
+
+RECT workArea() {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+bool inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// The DPI the client area's size is the form's at, or 0.
+int layoutDpiOf(SIZE client) {
+    for (int d = 24; d <= 480; ++d) {
+        const SIZE form = formClientSize(d);
+        if (form.cx == client.cx && form.cy == client.cy) {
+            return d;
+        }
+    }
+    return 0;
+}
+
+// Picture `number` as drawn at `dpi`: the double-size one, each pixel the average of the area it
+// covers (at 96 DPI, the picture itself).
+Picture expectedPicture(int number, int dpi) {
+    const std::string path = std::string(KUMBRY_PICTURES_DIR) + "/" + std::to_string(number) +
+                             (dpi > 96 ? "@2x" : "") + ".jpg";
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    Picture source = decodeJpeg(bytes);
+    const int width = MulDiv(200, dpi, 96), height = MulDiv(100, dpi, 96);
+    if (source.isNull() || (source.width == width && source.height == height)) {
+        return source;
+    }
+    Picture shrunk{width, height, source.channels, {}};
+    shrunk.samples.resize(static_cast<std::size_t>(width) * height * source.channels);
+    const double sx = double(source.width) / width, sy = double(source.height) / height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < source.channels; ++c) {
+                double sum = 0;
+                for (int v = int(y * sy); v < std::min(source.height, int(std::ceil((y + 1) * sy)));
+                     ++v) {
+                    const double wy = std::min((y + 1) * sy, v + 1.0) - std::max(y * sy, double(v));
+                    for (int u = int(x * sx);
+                         u < std::min(source.width, int(std::ceil((x + 1) * sx))); ++u) {
+                        const double wx =
+                            std::min((x + 1) * sx, u + 1.0) - std::max(x * sx, double(u));
+                        sum += wx * wy * source.row(v)[u * source.channels + c];
+                    }
+                }
+                shrunk.samples[(static_cast<std::size_t>(y) * width + x) * source.channels + c] =
+                    static_cast<std::uint8_t>(std::lround(sum / (sx * sy)));
+            }
+        }
+    }
+    return shrunk;
+}
+
+std::uint32_t pictureColour(const Picture& picture, int x, int y) {
+    const std::uint8_t* sample = picture.row(y) + static_cast<std::size_t>(x) * picture.channels;
+    if (picture.channels == 1) {
+        return sample[0] * 0x010101u;
+    }
+    return (std::uint32_t{sample[0]} << 16) | (std::uint32_t{sample[1]} << 8) | sample[2];
+}
+
+// The window on the screen's work area, the form laid out at one DPI throughout: `expected`
+// where given, or else one below the screen's at which the window fits and one more would not.
+// Every control inside the work area, each caption drawn whole in the font at that DPI, each
+// picture at that DPI. Returns the layout DPI found.
+int checkOnWorkArea(Report& report, Quiz& quiz, int expected, const std::string& when) {
+    const RECT work = workArea();
+    const RECT window = screenRect(quiz.window());
+    const SIZE client = clientSize(quiz.window());
+    report.check(inside(window, work), when + ": the window " + describe(window) +
+                                           " lies on the work area " + describe(work));
+    const int dpi = layoutDpiOf(client);
+    if (!report.check(dpi != 0, when + ": the client area " + std::to_string(client.cx) + "×" +
+                                    std::to_string(client.cy) + " is the form's at some DPI")) {
+        return 0;
+    }
+    if (expected) {
+        report.check(dpi == expected, when + ": laid out at " + std::to_string(dpi) +
+                                          " DPI, expected " + std::to_string(expected));
+    } else {
+        // The largest that fits, with the frame the window has.
+        const SIZE frame{window.right - window.left - client.cx,
+                         window.bottom - window.top - client.cy};
+        const SIZE more = formClientSize(dpi + 1);
+        const bool largest = more.cx + frame.cx > work.right - work.left ||
+                             more.cy + frame.cy > work.bottom - work.top;
+        report.check(largest, when + ": laid out at " + std::to_string(dpi) + " DPI" +
+                                  (largest ? ", the largest at which the window fits"
+                                           : ", though one more would fit too"));
+    }
+    // Every rectangle scaled alike, and on the screen.
+    int misplaced = 0, off = 0;
+    for (const ControlRow& row : form1Description.controls) {
+        HWND control = quiz.control(row.name);
+        if (!control) {
+            continue;
+        }
+        const RECT actual = rectIn(control, quiz.window());
+        const RECT wanted = pixelRect(row, dpi);
+        if (!EqualRect(&actual, &wanted)) {
+            ++misplaced;
+            report.note(std::string(row.name) + " at " + describe(actual) + ", expected " +
+                        describe(wanted));
+        }
+        const RECT onScreen = screenRect(control);
+        if (!inside(onScreen, work)) {
+            ++off;
+            report.note(std::string(row.name) + " at " + describe(onScreen) +
+                        " runs off the work area");
+        }
+    }
+    report.check(misplaced == 0, when + ": every control where the form puts it at " +
+                                     std::to_string(dpi) + " DPI (" + std::to_string(misplaced) +
+                                     " not)");
+    report.check(off == 0,
+                 when + ": every control inside the work area (" + std::to_string(off) + " not)");
+
+    // Captions whole: as wide as the form's font at that DPI measures them, inside the control.
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    HGDIOBJ old = SelectObject(screen, font);
+    const Pixels shot = settledCapture(quiz, quiz.window(), clientScreenRect(quiz.window()));
+    const std::uint32_t background = formColour(quiz);
+    for (const ControlRow& row : form1Description.controls) {
+        HWND control = quiz.control(row.name);
+        if (!control || !row.caption) {
+            continue;
+        }
+        const std::wstring caption = reinterpret_cast<const wchar_t*>(row.caption);
+        SIZE extent{};
+        GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        RECT area = screenRect(control);
+        const LONG width = area.right - area.left, height = area.bottom - area.top;
+        const int border = MulDiv(3, dpi, 96);
+        if (row.kind == ControlKind::Button) {
+            InflateRect(&area, -border, -border);
+        } else if (HWND box = quiz.control("Picture8"); std::string_view(row.name) == "Label9") {
+            area.right = std::min(area.right, screenRect(box).left); // the box covers its edge
+        }
+        // The ink: what differs from the control's own background (the form's, for a label;
+        // the button's face, taken at its inner corner).
+        const std::uint32_t ground =
+            row.kind == ControlKind::Button ? shot.at(area.left, area.top) : background;
+        RECT ink{area.right, area.bottom, area.left, area.top};
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                if (!closeColours(shot.at(x, y), ground, 40)) {
+                    ink.left = std::min<LONG>(ink.left, x);
+                    ink.top = std::min<LONG>(ink.top, y);
+                    ink.right = std::max<LONG>(ink.right, x + 1);
+                    ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+                }
+            }
+        }
+        const LONG inkWidth = ink.right - ink.left;
+        const bool whole = inkWidth > 0 && ink.right < area.right && ink.bottom < area.bottom &&
+                           std::abs(inkWidth - extent.cx) <= std::max<LONG>(border, extent.cx / 20);
+        report.check(extent.cx <= width && extent.cy <= height && whole,
+                     when + ": " + row.name + " caption " + quoted(caption) + " " +
+                         std::to_string(extent.cx) + "×" + std::to_string(extent.cy) + " in " +
+                         std::to_string(width) + "×" + std::to_string(height) + ", drawn " +
+                         std::to_string(std::max<LONG>(0, inkWidth)) + " wide" +
+                         (whole ? "" : ", not whole"));
+    }
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+
+    // The pictures at that DPI, shrunk from the double-size ones.
+    for (const ControlRow& row : form1Description.controls) {
+        HWND box = quiz.control(row.name);
+        if (row.kind != ControlKind::PictureBox || !box) {
+            continue;
+        }
+        const Picture picture = expectedPicture(row.picture, dpi);
+        const RECT inner = clientScreenRect(box);
+        const Pixels pixels = captureScreen(inner);
+        int wrong = 0, count = 0;
+        for (int y = 0; y < std::min<int>(picture.height, inner.bottom - inner.top); ++y) {
+            for (int x = 0; x < std::min<int>(picture.width, inner.right - inner.left); ++x) {
+                ++count;
+                wrong += !closeColours(pixels.at(inner.left + x, inner.top + y),
+                                       pictureColour(picture, x, y), 3);
+            }
+        }
+        report.check(wrong * 100 <= count,
+                     when + ": " + row.name + " shows picture " + std::to_string(row.picture) +
+                         " at " + std::to_string(dpi) + " DPI, " + std::to_string(wrong) + " of " +
+                         std::to_string(count) + " pixels differ");
+    }
+    return dpi;
+}
+
+// Tells the window its screen now has `to` DPI, as the system does when it moves to another
+// screen or the scale changes: WM_DPICHANGED with the rectangle the system suggests (the window's
+// place, its size scaled), which lives in the program's own memory.
+bool changeDpi(Report& report, Quiz& quiz, UINT from, UINT to) {
+    RECT suggested = screenRect(quiz.window());
+    suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, to, from);
+    suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, to, from);
+    HANDLE process = quiz.program().handle();
+    void* remote =
+        VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote || !WriteProcessMemory(process, remote, &suggested, sizeof(suggested), nullptr)) {
+        return report.fail("the suggested rectangle cannot be put in the program's memory");
+    }
+    DWORD_PTR result = 0;
+    const bool answered =
+        SendMessageTimeoutW(quiz.window(), WM_DPICHANGED, MAKEWPARAM(to, to),
+                            reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 10000, &result);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    settledCapture(quiz, quiz.window(), screenRect(quiz.window()));
+    return report.check(answered, "WM_DPICHANGED to " + std::to_string(to) + " DPI is handled");
+}
+
+} // namespace
+
+// The focus walked round the tab order in the normal colours, then in High Contrast Black set
+// while the program runs, then in the normal colours again: every picture box's focus frame
+// stands out from the window and from its picture on every side, and changes its look on every
+// side; a button's and the field's focus (the system's drawing) are measured. The colour change
+// itself repaints the frames in the new colours, and the change back restores them exactly.
+void focusContrastScenario(Report& report, const std::wstring& path) {
+    Quiz quiz(report, path);
+    if (!quiz.ready()) {
+        return;
+    }
+    const std::vector<COLORREF> normal = currentScheme();
+    report.note("the normal colours: window " + hex(rgbOf(GetSysColor(COLOR_BTNFACE))) +
+                ", selection " + hex(rgbOf(GetSysColor(COLOR_HIGHLIGHT))) + ", text " +
+                hex(rgbOf(GetSysColor(COLOR_BTNTEXT))));
+    const std::vector<FocusLooks> before = walkTabOrder(report, quiz);
+    screenshot("normal");
+    checkFocusLooks(report, quiz, before, "the normal colours");
+
+    // High Contrast Black, while the program runs, with the focus on Picture1 as it was.
+    HWND picture1 = quiz.control("Picture1");
+    const RECT area = before.empty() ? RECT{} : before.front().area;
+    if (!report.check(setScheme(highContrastBlack), "SetSysColors sets High Contrast Black")) {
+        return;
+    }
+    const Pixels repainted = settledCapture(quiz, picture1, area);
+    if (!before.empty()) {
+        // The focused frame is made again for the new colours: nothing of it as it was.
+        const RECT outer = screenRect(picture1);
+        const POINT corner{outer.left + (outer.right - outer.left) / 2, outer.top};
+        report.check(repainted.at(corner.x, corner.y) !=
+                         before.front().focused.front().at(corner.x, corner.y),
+                     "the colour change repaints Picture1's focus frame: " +
+                         hex(before.front().focused.front().at(corner.x, corner.y)) + " before, " +
+                         hex(repainted.at(corner.x, corner.y)) + " after");
+    }
+    const std::vector<FocusLooks> contrasted = walkTabOrder(report, quiz);
+    screenshot("high-contrast");
+    checkFocusLooks(report, quiz, contrasted, "High Contrast Black");
+
+    // And back: the frames as they were at the start.
+    setScheme(normal.data());
+    if (!before.empty()) {
+        const Pixels again = settledCapture(quiz, picture1, area);
+        report.check(again.data == before.front().focused.front().data,
+                     "back in the normal colours, Picture1's focus frame is as it was");
+    }
+}
+
+// A screen of 1366×768 at 192 DPI (the test sets both): the form at that DPI would not fit, so
+// it is laid out at the largest DPI at which the window fits on the work area, every control on
+// it and every caption whole. A change to 96 DPI, where it fits, lays it out at 96 exactly; and
+// back to 192, fitted again.
+void fitScenario(Report& report, const std::wstring& path) {
+    const UINT dpi = screenDpi();
+    const RECT work = workArea();
+    report.note("the screen has " + std::to_string(dpi) + " DPI, the work area " + describe(work));
+    Quiz quiz(report, path);
+    if (!quiz.ready()) {
+        return;
+    }
+    const int fitted = checkOnWorkArea(report, quiz, 0, "at start");
+    report.check(fitted > 0 && static_cast<UINT>(fitted) < dpi,
+                 "the form at " + std::to_string(dpi) + " DPI does not fit: laid out at " +
+                     std::to_string(fitted));
+    screenshot("fitted");
+    if (changeDpi(report, quiz, dpi, 96)) {
+        checkOnWorkArea(report, quiz, 96, "at 96 DPI");
+        screenshot("at-96");
+    }
+    if (changeDpi(report, quiz, 96, dpi)) {
+        checkOnWorkArea(report, quiz, 0, "back at " + std::to_string(dpi) + " DPI");
+        screenshot("fitted-again");
+    }
+    // Still played with the keyboard and the mouse alike.
+    if (quiz.select(5) && quiz.type(answers[4], answers[4])) {
+        quiz.answer(true, "puzzle 5 in the fitted window");
+    }
+}
