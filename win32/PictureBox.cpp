@@ -5,9 +5,11 @@
 #include "resource.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,32 +72,69 @@ double leastContrast(COLORREF colour, const std::vector<double>& neighbours) {
 // pixels show without the focus.
 constexpr double focusContrast = 3.0;
 
-// One ring of the focus frame: of the scheme's own colours first, then black and white, the
-// first that stands out at least `focusContrast` from every one of `neighbours` and, of those,
-// against the most of `unfocused` (the ring's colours without the focus, one per side). Where no
-// colour reaches it against every neighbour, the one that comes nearest.
-COLORREF ringColour(const std::vector<double>& neighbours, const std::vector<double>& unfocused) {
-    const COLORREF candidates[] = {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_BTNTEXT),
-                                   RGB(0, 0, 0), RGB(255, 255, 255)};
-    COLORREF best = candidates[0];
-    double bestLeast = -1;
-    int bestChanged = -1;
-    for (COLORREF candidate : candidates) {
-        const double least = leastContrast(candidate, neighbours);
-        int changed = 0;
-        for (double u : unfocused) {
-            changed += contrast(luminance(candidate), u) >= focusContrast;
-        }
-        const bool enough = least >= focusContrast;
-        const bool bestEnough = bestLeast >= focusContrast;
-        if ((enough && (!bestEnough || changed > bestChanged)) ||
-            (!enough && !bestEnough && least > bestLeast)) {
-            best = candidate;
-            bestLeast = least;
-            bestChanged = changed;
+// What the focus frame's two rings lie between on one side of the box: `outside` is the window
+// beyond the outer ring, `inside` what the client area shows next to the inner one, and
+// `unfocusedOuter` and `unfocusedInner` what the sunken edge shows there without the focus.
+struct RingNeighbours {
+    double outside;
+    std::vector<double> inside;
+    double unfocusedOuter, unfocusedInner;
+};
+
+// How well a pair of ring colours does on one side: rank 0 where each ring stands out at least
+// `focusContrast` from its neighbour and one of them as much from the unfocused look; 1 where
+// only the first holds; 2 where it does not, `least` then saying how near it comes.
+struct RingJudgement {
+    int rank;
+    double least;
+};
+
+RingJudgement judgeRings(COLORREF outer, COLORREF inner, const RingNeighbours& around) {
+    const double o = luminance(outer), i = luminance(inner);
+    const double least = std::min(contrast(o, around.outside), leastContrast(inner, around.inside));
+    const bool changes = contrast(o, around.unfocusedOuter) >= focusContrast ||
+                         contrast(i, around.unfocusedInner) >= focusContrast;
+    return {least < focusContrast ? 2 : changes ? 0 : 1, least};
+}
+
+// The colours the rings are chosen from, in order: the scheme's own first, then black, white
+// and a grey that stands out from both.
+std::vector<COLORREF> ringCandidates() {
+    return {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_BTNTEXT),
+            GetSysColor(COLOR_BTNSHADOW), RGB(0, 0, 0),
+            RGB(255, 255, 255),           RGB(118, 118, 118)};
+}
+
+// The first pair of colours that does well (rank 0) on every side, for a frame that looks the
+// same all round; where there is none, each side's own best pair: the first of the best rank,
+// or where none stands out from its neighbours, the one that comes nearest.
+std::array<std::pair<COLORREF, COLORREF>, 4>
+chooseRings(const std::array<RingNeighbours, 4>& sides) {
+    const std::vector<COLORREF> candidates = ringCandidates();
+    for (COLORREF outer : candidates) {
+        for (COLORREF inner : candidates) {
+            if (std::all_of(sides.begin(), sides.end(), [&](const RingNeighbours& side) {
+                    return judgeRings(outer, inner, side).rank == 0;
+                })) {
+                return {{{outer, inner}, {outer, inner}, {outer, inner}, {outer, inner}}};
+            }
         }
     }
-    return best;
+    std::array<std::pair<COLORREF, COLORREF>, 4> chosen{};
+    for (std::size_t side = 0; side < sides.size(); ++side) {
+        RingJudgement best{3, -1};
+        for (COLORREF outer : candidates) {
+            for (COLORREF inner : candidates) {
+                const RingJudgement judged = judgeRings(outer, inner, sides[side]);
+                if (judged.rank < best.rank ||
+                    (judged.rank == 2 && best.rank == 2 && judged.least > best.least)) {
+                    best = judged;
+                    chosen[side] = {outer, inner};
+                }
+            }
+        }
+    }
+    return chosen;
 }
 
 } // namespace
@@ -276,13 +315,21 @@ void PictureBox::drawFrame(HDC dc) {
     const int line = frameWidth() / 2;
     if (GetFocus() == window) {
         // The focus replaces the sunken edge with two rings: the outer one chosen against the
-        // window around the box, the inner one against the picture's edge (see
+        // window around the box, the inner one against the picture's edge, side by side (see
         // chooseFocusColours). Drawn ring by ring, so that nothing is drawn over the client
         // area in any device context, clipped or not.
         for (int i = 0; i < 2 * line; ++i) {
-            RECT ring = outer;
-            InflateRect(&ring, -i, -i);
-            FrameRect(dc, &ring, (i < line ? outerRing : innerRing).get());
+            RECT r = outer;
+            InflateRect(&r, -i, -i);
+            const RECT sides[sideCount] = {
+                {r.left, r.top, r.right, r.top + 1},
+                {r.left, r.bottom - 1, r.right, r.bottom},
+                {r.left, r.top + 1, r.left + 1, r.bottom - 1},
+                {r.right - 1, r.top + 1, r.right, r.bottom - 1},
+            };
+            for (int side = 0; side < sideCount; ++side) {
+                FillRect(dc, &sides[side], rings[i < line ? 0 : 1][side].get());
+            }
         }
         return;
     }
@@ -340,26 +387,35 @@ void PictureBox::chooseFocusColours() {
         }
         return face;
     };
-    std::vector<double> edge;
+    // Along each side (top, bottom, left, right, as in `rings`).
+    std::vector<double> edges[sideCount];
     for (int x = 0; x < client.right; ++x) {
-        edge.push_back(luminance(shown(x, 0)));
-        edge.push_back(luminance(shown(x, client.bottom - 1)));
+        edges[0].push_back(luminance(shown(x, 0)));
+        edges[1].push_back(luminance(shown(x, client.bottom - 1)));
     }
     for (int y = 0; y < client.bottom; ++y) {
-        edge.push_back(luminance(shown(0, y)));
-        edge.push_back(luminance(shown(client.right - 1, y)));
+        edges[2].push_back(luminance(shown(0, y)));
+        edges[3].push_back(luminance(shown(client.right - 1, y)));
     }
-    if (edge.empty()) {
-        edge.push_back(luminance(face));
+    // The sunken edge's colours: shadows above and left, lights below and right.
+    const double shadow = luminance(GetSysColor(COLOR_BTNSHADOW));
+    const double darkShadow = luminance(GetSysColor(COLOR_3DDKSHADOW));
+    const double highlight = luminance(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const double light = luminance(GetSysColor(COLOR_3DLIGHT));
+    std::array<RingNeighbours, sideCount> sides;
+    for (int side = 0; side < sideCount; ++side) {
+        if (edges[side].empty()) {
+            edges[side].push_back(luminance(face));
+        }
+        const bool above = side == 0 || side == 2;
+        sides[side] = {luminance(face), std::move(edges[side]), above ? shadow : highlight,
+                       above ? darkShadow : light};
     }
-    // Each ring against its neighbour, and against what the sunken edge shows there.
-    const COLORREF outer =
-        ringColour({luminance(face)}, {luminance(GetSysColor(COLOR_BTNSHADOW)),
-                                       luminance(GetSysColor(COLOR_BTNHIGHLIGHT))});
-    const COLORREF inner = ringColour(
-        edge, {luminance(GetSysColor(COLOR_3DDKSHADOW)), luminance(GetSysColor(COLOR_3DLIGHT))});
-    outerRing.reset(CreateSolidBrush(outer));
-    innerRing.reset(CreateSolidBrush(inner));
+    const auto chosen = chooseRings(sides);
+    for (int side = 0; side < sideCount; ++side) {
+        rings[0][side].reset(CreateSolidBrush(chosen[side].first));
+        rings[1][side].reset(CreateSolidBrush(chosen[side].second));
+    }
 }
 
 void PictureBox::redrawFrame() {

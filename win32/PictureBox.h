@@ -50,10 +50,10 @@ private:
     LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
     void redrawFrame();
     int frameWidth() const;
-    // The focus frame's two rings, each in a colour that stands out from its neighbour: the
-    // outer one from the window's colour, the inner one from everything the client area shows
-    // along its edge; and, as far as the scheme allows, from the sunken edge they replace. Made
-    // again whenever the picture, the size or the system's colours change.
+    // The focus frame's two rings, side by side, each in a colour that stands out from its
+    // neighbour: the outer one from the window's colour, the inner one from everything the
+    // client area shows along that side; and one of them from the sunken edge they replace.
+    // Made again whenever the picture, the size or the system's colours change.
     void chooseFocusColours();
 
     HWND window;
@@ -64,7 +64,10 @@ private:
     UINT dpi;
     // The picture at the size this DPI shows it, made from the double-size one above 96 DPI.
     BitmapHandle bitmap;
-    BrushHandle outerRing, innerRing;
+    // The focus frame's brushes: the outer ring's and the inner ring's, each for the top, the
+    // bottom, the left and the right side.
+    static constexpr int sideCount = 4;
+    BrushHandle rings[2][sideCount];
     // What screen readers are told of the box, made when the first one asks.
     Microsoft::WRL::ComPtr<ControlAccessible> accessible;
     bool destroyed = false;

@@ -7,9 +7,12 @@
 #include "Quiz.h"
 #include "Scenarios.h"
 
+#include <psapi.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -105,8 +108,80 @@ std::vector<COLORREF> currentScheme() {
     return colours;
 }
 
-bool setScheme(const COLORREF* colours) {
-    return SetSysColors(schemeSize, schemeIndices, colours) != 0;
+// user32's base address in `process`, or null.
+std::uintptr_t user32In(HANDLE process) {
+    HMODULE modules[512];
+    DWORD size = 0;
+    if (!EnumProcessModules(process, modules, sizeof(modules), &size)) {
+        return 0;
+    }
+    for (DWORD i = 0; i < std::min<DWORD>(size / sizeof(HMODULE), 512); ++i) {
+        wchar_t name[MAX_PATH] = {};
+        if (GetModuleBaseNameW(process, modules[i], name, MAX_PATH) &&
+            _wcsicmp(name, L"user32.dll") == 0) {
+            return reinterpret_cast<std::uintptr_t>(modules[i]);
+        }
+    }
+    return 0;
+}
+
+// Sets the system's colours as the control panel does, from inside the program's own process.
+// On Windows the colours are the session's and SetSysColors anywhere changes them for every
+// program; Wine keeps a copy in each process, so only a change made in the program's reaches it
+// as it would on Windows: its windows get WM_SYSCOLORCHANGE and its GetSysColor the new
+// colours. A thread of the program runs SetSysColors (a few instructions written there); the
+// driver's own colours are set as well, for what it reads of them.
+bool setScheme(Report& report, Quiz& quiz, const COLORREF* colours) {
+    SetSysColors(schemeSize, schemeIndices, colours);
+    HANDLE process = quiz.program().handle();
+    const std::uintptr_t ours = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(L"user32.dll"));
+    const std::uintptr_t theirs = user32In(process);
+    const auto function = reinterpret_cast<std::uintptr_t>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetSysColors"));
+    if (!report.check(ours && theirs && function, "user32 is found in the program")) {
+        return false;
+    }
+    constexpr std::size_t codeSize = 32;
+    const std::size_t size = codeSize + sizeof(schemeIndices) + schemeSize * sizeof(COLORREF);
+    auto* remote = static_cast<std::uint8_t*>(
+        VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    if (!remote) {
+        return report.fail("memory for the colours in the program");
+    }
+    const auto indices = reinterpret_cast<std::uintptr_t>(remote + codeSize);
+    const auto values = indices + sizeof(schemeIndices);
+    std::vector<std::uint8_t> block(size);
+    // push values; push indices; push count; mov eax, SetSysColors; call eax; ret 4
+    std::uint8_t* code = block.data();
+    auto immediate = [&](std::uint8_t opcode, std::uint32_t value) {
+        *code++ = opcode;
+        std::memcpy(code, &value, 4);
+        code += 4;
+    };
+    immediate(0x68, static_cast<std::uint32_t>(values));
+    immediate(0x68, static_cast<std::uint32_t>(indices));
+    immediate(0x68, static_cast<std::uint32_t>(schemeSize));
+    immediate(0xB8, static_cast<std::uint32_t>(function - ours + theirs));
+    for (std::uint8_t byte : {0xFF, 0xD0, 0xC2, 0x04, 0x00}) {
+        *code++ = byte;
+    }
+    std::memcpy(block.data() + codeSize, schemeIndices, sizeof(schemeIndices));
+    std::memcpy(block.data() + codeSize + sizeof(schemeIndices), colours,
+                schemeSize * sizeof(COLORREF));
+    DWORD result = 0;
+    if (WriteProcessMemory(process, remote, block.data(), size, nullptr)) {
+        FlushInstructionCache(process, remote, codeSize);
+        if (HANDLE thread = CreateRemoteThread(process, nullptr, 0,
+                                               reinterpret_cast<LPTHREAD_START_ROUTINE>(remote),
+                                               nullptr, 0, nullptr)) {
+            if (WaitForSingleObject(thread, 15000) == WAIT_OBJECT_0) {
+                GetExitCodeThread(thread, &result);
+            }
+            CloseHandle(thread);
+        }
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return report.check(result != 0, "SetSysColors runs in the program");
 }
 
 std::uint32_t rgbOf(COLORREF colour) {
@@ -609,7 +684,7 @@ void focusContrastScenario(Report& report, const std::wstring& path) {
     // High Contrast Black, while the program runs, with the focus on Picture1 as it was.
     HWND picture1 = quiz.control("Picture1");
     const RECT area = before.empty() ? RECT{} : before.front().area;
-    if (!report.check(setScheme(highContrastBlack), "SetSysColors sets High Contrast Black")) {
+    if (!setScheme(report, quiz, highContrastBlack)) {
         return;
     }
     const Pixels repainted = settledCapture(quiz, picture1, area);
@@ -628,7 +703,7 @@ void focusContrastScenario(Report& report, const std::wstring& path) {
     checkFocusLooks(report, quiz, contrasted, "High Contrast Black");
 
     // And back: the frames as they were at the start.
-    setScheme(normal.data());
+    setScheme(report, quiz, normal.data());
     if (!before.empty()) {
         const Pixels again = settledCapture(quiz, picture1, area);
         report.check(again.data == before.front().focused.front().data,
