@@ -433,14 +433,25 @@ void burstScenario(Report& report, const std::wstring& path) {
             events.push_back(keyEvent(VK_RETURN, true));
         }
         sendInput(events);
-        // Boxes left open once the keys are used up are closed by the driver.
+        // Boxes left open once the keys are used up are closed by the driver, one at a time.
         int closedByDriver = 0;
         bool otherVerdict = false;
-        while (const std::optional<Box> box = quiz.settledBox(1.0)) {
+        bool allTaken = true;
+        while ((allTaken = quiz.waitInputTaken())) {
+            const std::optional<Box> box = quiz.openBox();
+            if (!box) {
+                break;
+            }
             otherVerdict = otherVerdict || box->prompt != (burst.correct ? praise : rebuke);
             if (!quiz.closeBox(*box) || ++closedByDriver > burst.presses) {
                 break;
             }
+        }
+        if (!allTaken) {
+            report.fail(std::string("the program has not taken the presses ") + burst.what +
+                        " in 10 s");
+            quiz.closeStrayBoxes();
+            continue;
         }
         quiz.waitFocus(quiz.control("Text1"));
         const Tally before = tally;

@@ -117,23 +117,6 @@ std::optional<Box> Quiz::waitBox(double seconds) const {
     return waitFor(seconds, [&] { return openBox(); });
 }
 
-std::optional<Box> Quiz::settledBox(double seconds) const {
-    using Clock = std::chrono::steady_clock;
-    const auto quiet = std::chrono::duration<double>(seconds);
-    const auto deadline = Clock::now() + std::chrono::seconds(15);
-    std::optional<Box> box = openBox();
-    auto since = Clock::now();
-    while (Clock::now() - since < quiet && Clock::now() < deadline) {
-        Sleep(20);
-        std::optional<Box> now = openBox();
-        if ((now ? now->window : nullptr) != (box ? box->window : nullptr)) {
-            box = std::move(now);
-            since = Clock::now();
-        }
-    }
-    return box && IsWindow(box->window) ? box : std::nullopt;
-}
-
 bool Quiz::closeBox(const Box& box, Close how) {
     // A key sent before the box has the keyboard would go to the window beneath.
     if (how != Close::CloseCommand && how != Close::ClickButton) {

@@ -60,9 +60,8 @@ public:
     // The program's message box open now, if any; or the one that opens within `seconds`.
     std::optional<Box> openBox() const;
     std::optional<Box> waitBox(double seconds = 5) const;
-    // The box open (or none) once that has not changed for `seconds`: input sent in a burst has
-    // then been used up.
-    std::optional<Box> settledBox(double seconds) const;
+    // Waits until the program has taken and handled every input sent to it so far.
+    bool waitInputTaken(double seconds = 10) const { return ::waitInputTaken(main, seconds); }
     // Closes `box` as `how` says, once it has the keyboard, and waits until it is gone.
     bool closeBox(const Box& box, Close how = Close::Enter);
     // Waits for a box, checks that it is the quiz's box with `prompt`, and closes it.

@@ -326,14 +326,7 @@ bool clickWindow(HWND window) {
         return false; // a control that was not found: no click anywhere else instead
     }
     const RECT rect = screenRect(window);
-    if (!SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2)) {
-        return false;
-    }
-    INPUT down{}, up{};
-    down.type = up.type = INPUT_MOUSE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    return sendInput({down, up});
+    return clickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
 std::vector<INPUT> clickEvents(int x, int y) {
@@ -347,6 +340,45 @@ std::vector<INPUT> clickEvents(int x, int y) {
     down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
     return {move, down, up};
+}
+
+bool clickAt(int x, int y) {
+    std::vector<INPUT> events = clickEvents(x, y);
+    if (!sendInput({events[0]})) {
+        return false;
+    }
+    const bool there = waitFor(5, [&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == x && at.y == y;
+    });
+    return there && sendInput({events[1], events[2]});
+}
+
+bool waitInputTaken(HWND window, double seconds) {
+    RECT client{};
+    if (!IsWindowVisible(window) || IsIconic(window) || !GetClientRect(window, &client) ||
+        client.right <= 0 || client.bottom <= 0) {
+        return false; // nothing of it is ever painted
+    }
+    const POINT corners[] = {{0, 0},
+                             {client.right - 1, 0},
+                             {0, client.bottom - 1},
+                             {client.right - 1, client.bottom - 1}};
+    const POINT* clear = nullptr;
+    for (const POINT& corner : corners) {
+        if (ChildWindowFromPointEx(window, corner, CWP_SKIPINVISIBLE) == window) {
+            clear = &corner;
+            break;
+        }
+    }
+    if (!clear) {
+        return false;
+    }
+    const RECT pixel{clear->x, clear->y, clear->x + 1, clear->y + 1};
+    if (!InvalidateRect(window, &pixel, FALSE)) {
+        return false;
+    }
+    return waitFor(seconds, [&] { return !GetUpdateRect(window, nullptr, FALSE); });
 }
 
 bool setClipboard(std::wstring_view text) {
@@ -372,7 +404,7 @@ bool setClipboard(std::wstring_view text) {
 
 bool clickCaption(HWND window) {
     const RECT outer = screenRect(window), client = clientScreenRect(window);
-    return sendInput(clickEvents((outer.left + outer.right) / 2, (outer.top + client.top) / 2));
+    return clickAt((outer.left + outer.right) / 2, (outer.top + client.top) / 2);
 }
 
 Pixels captureScreen(const RECT& rect) {
