@@ -168,8 +168,10 @@ bool Quiz::expectBox(std::wstring_view prompt, std::string_view what, Close how)
     if (box->owner != main) {
         wrong += " not owned by the window";
     }
-    // The box may still be on its way to the screen.
-    if (const wchar_t* icon = waitFor(2, [&] { return shownIcon(box->icon); });
+    // The box may still be on its way to the screen: painted once its thread has taken its
+    // input, and shown a moment later, when Wine hands what was painted to the X server.
+    ::waitInputTaken(box->window);
+    if (const wchar_t* icon = waitFor(5, [&] { return shownIcon(box->icon); });
         icon != IDI_WARNING) {
         wrong += " with the icon «" + iconName(icon) + "»";
     }

@@ -851,8 +851,8 @@ void randomScenario(Report& report, const std::wstring& path) {
     report.note("boxes seen: " + std::to_string(round.praised) + " praising, " +
                 std::to_string(round.rebuked) + " rebuking, " + std::to_string(round.boxes) +
                 " in all");
-    if (!report.check(quiz.program().running(), "the program is still running")) {
-        return;
+    if (!report.check(quiz.program().running(), "the program is still running") || !played) {
+        return; // a round cut short has verdicts on their way that it did not count
     }
     quiz.expectResults(round.praised, round.rebuked, "the results after the random input");
     report.check(!quiz.openBox(), "no box is left open");

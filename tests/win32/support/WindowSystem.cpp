@@ -330,12 +330,15 @@ bool clickWindow(HWND window) {
 }
 
 std::vector<INPUT> clickEvents(int x, int y) {
-    // Absolute positions run from 0 to 65535 across the primary screen.
+    // Absolute positions run from 0 to 65535 across the primary screen. The system takes
+    // pixel dx × width / 65536 (or / 65535, rounded): the smallest dx that reaches pixel x
+    // lands on x whichever way.
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    auto normalised = [](int pixel, int size) { return (pixel * 65536 + size - 1) / size; };
     INPUT move{}, down{}, up{};
     move.type = down.type = up.type = INPUT_MOUSE;
-    move.mi.dx = MulDiv(x, 65535, width - 1);
-    move.mi.dy = MulDiv(y, 65535, height - 1);
+    move.mi.dx = normalised(x, width);
+    move.mi.dy = normalised(y, height);
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
