@@ -185,13 +185,16 @@ bool Quiz::expectBox(std::wstring_view prompt, std::string_view what, Close how)
                             wrong);
 }
 
-bool Quiz::expectNoBox(std::string_view what, double seconds) {
-    const std::optional<Box> box = waitBox(seconds);
+bool Quiz::expectNoBox(std::string_view what) {
+    const bool taken = waitInputTaken();
+    const std::optional<Box> box = openBox();
     if (box) {
         closeStrayBoxes();
     }
-    return report.check(!box, std::string(what) +
-                                  (box ? ": a box " + quoted(box->prompt) + " opened" : ""));
+    return report.check(taken && !box,
+                        std::string(what) +
+                            (box ? ": a box " + quoted(box->prompt) + " opened" : "") +
+                            (taken ? "" : ": the program has not taken its input in 10 s"));
 }
 
 bool Quiz::answer(bool correct, std::string_view what) {

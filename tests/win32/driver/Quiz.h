@@ -66,8 +66,9 @@ public:
     bool closeBox(const Box& box, Close how = Close::Enter);
     // Waits for a box, checks that it is the quiz's box with `prompt`, and closes it.
     bool expectBox(std::wstring_view prompt, std::string_view what, Close how = Close::Enter);
-    // Checks that no box opens within `seconds`; closes one that does.
-    bool expectNoBox(std::string_view what, double seconds = 0.6);
+    // Checks that no box is open once the program has taken all its input (a box opens while
+    // the input that opens it is handled); closes one that is.
+    bool expectNoBox(std::string_view what);
     // Enter in the field, then the verdict box, closed by Enter.
     bool answer(bool correct, std::string_view what);
     // Clicks the results button and checks both boxes.
