@@ -106,12 +106,17 @@ struct Field {
             text->erase(caret, 1);
         }
     }
-    // Left and Right: one character on from the caret, the selection gone.
+    // Left and Right: one character on from the caret. Over a selection the selection goes, and
+    // where the caret then stands differs from system to system (one on from the caret, or the
+    // selection's own end).
     void move(int by) {
         if (!caretKnown || !text) {
             return;
         }
-        selection.reset();
+        if (selection) {
+            caretLost();
+            return;
+        }
         caret = by < 0 ? (caret > 0 ? caret - 1 : 0) : std::min(text->size(), caret + 1);
     }
 };
