@@ -404,9 +404,10 @@ private:
         return word;
     }
 
-    // A point of the client area clear of every control's edge, and outside `avoid` if given.
-    POINT pointInWindow(const RECT* avoid = nullptr) {
-        for (;;) {
+    // A point of the client area clear of every control's edge, and outside `avoid` if given;
+    // none if thousands of tries find none (`avoid` covers the window).
+    std::optional<POINT> pointInWindow(const RECT* avoid = nullptr) {
+        for (int tries = 0; tries < 10000; ++tries) {
             const int x = client.left + below(client.right - client.left);
             const int y = client.top + below(client.bottom - client.top);
             if (model.nearAnEdge(x, y)) {
@@ -416,8 +417,18 @@ private:
                 y < avoid->bottom) {
                 continue;
             }
-            return {x, y};
+            return POINT{x, y};
         }
+        return std::nullopt;
+    }
+    // A point of the window clear of where boxes show, or a failure that says where they did.
+    std::optional<POINT> pointBehindBoxes() {
+        std::optional<POINT> at = pointInWindow(&*boxArea);
+        if (!at) {
+            report.fail("after " + lastBatch + ": no point of the window " + describe(client) +
+                        " is clear of where the boxes showed, " + describe(*boxArea));
+        }
+        return at;
     }
     POINT pointIn(const std::string& name) {
         const RECT& r = model.rectOf(name);
@@ -443,7 +454,7 @@ private:
         const Kind kind = kinds[pick(rng)].first;
         switch (kind) {
         case Kind::ClickAnywhere:
-            return click(pointInWindow(), "a click");
+            return click(*pointInWindow(), "a click");
         case Kind::ClickControl: {
             std::vector<std::string> names = model.controlNames();
             std::erase(names, "Command9");
@@ -603,12 +614,15 @@ private:
         // A click right after the Enter that opens a box, sent without waiting: it belongs to
         // the window the box then blocks, and does nothing.
         if (opened == Opens::Verdict && boxArea && chance(0.3)) {
-            const POINT at = pointInWindow(&*boxArea);
             ++count;
             lastBatch += ", a click behind the box";
-            if (!clickAt(at.x, at.y)) {
+            const std::optional<POINT> at = pointBehindBoxes();
+            if (!at) {
+                return false;
+            }
+            if (!clickAt(at->x, at->y)) {
                 return report.fail("after " + lastBatch + ": the pointer does not get to " +
-                                   point(at));
+                                   point(*at));
             }
         }
         sent += count;
@@ -652,6 +666,11 @@ private:
 
     // The box the input opened: one alone, the quiz's, with a prompt of the four.
     std::optional<Box> takeBox(const std::string& expected) {
+        // Read once the program has taken its input: the box is then made, its texts set and its
+        // place found (Wine shows a box a moment before it sets its text).
+        if (!taken()) {
+            return std::nullopt;
+        }
         const std::optional<Box> box = quiz.waitBox();
         if (!box) {
             report.fail("no box opened for " + expected);
@@ -681,7 +700,8 @@ private:
     bool behindAndClose(const Box& box) {
         for (int i = 0, n = below(4); i < n; ++i) {
             ++sent;
-            if (!click(pointInWindow(&*boxArea))) {
+            const std::optional<POINT> at = pointBehindBoxes();
+            if (!at || !click(*at)) {
                 return false;
             }
         }
