@@ -404,29 +404,30 @@ private:
         return word;
     }
 
-    // A point of the client area clear of every control's edge, and outside `avoid` if given;
-    // none if thousands of tries find none (`avoid` covers the window).
-    std::optional<POINT> pointInWindow(const RECT* avoid = nullptr) {
+    // A point of the client area clear of every control's edge, and outside every rectangle of
+    // `avoid`; none if thousands of tries find none.
+    std::optional<POINT> pointInWindow(const std::vector<RECT>& avoid = {}) {
         for (int tries = 0; tries < 10000; ++tries) {
-            const int x = client.left + below(client.right - client.left);
-            const int y = client.top + below(client.bottom - client.top);
-            if (model.nearAnEdge(x, y)) {
-                continue;
+            const POINT at{client.left + below(client.right - client.left),
+                           client.top + below(client.bottom - client.top)};
+            if (!model.nearAnEdge(at.x, at.y) &&
+                std::none_of(avoid.begin(), avoid.end(),
+                             [&](const RECT& r) { return PtInRect(&r, at); })) {
+                return at;
             }
-            if (avoid && x >= avoid->left && x < avoid->right && y >= avoid->top &&
-                y < avoid->bottom) {
-                continue;
-            }
-            return POINT{x, y};
         }
         return std::nullopt;
     }
-    // A point of the window clear of where boxes show, or a failure that says where they did.
+    // A point of the window clear of every place a box has shown, or a failure that says so.
     std::optional<POINT> pointBehindBoxes() {
-        std::optional<POINT> at = pointInWindow(&*boxArea);
+        std::optional<POINT> at = pointInWindow(boxPlaces);
         if (!at) {
+            std::string places;
+            for (const RECT& r : boxPlaces) {
+                places += " " + describe(r);
+            }
             report.fail("after " + lastBatch + ": no point of the window " + describe(client) +
-                        " is clear of where the boxes showed, " + describe(*boxArea));
+                        " is clear of the places boxes showed at," + places);
         }
         return at;
     }
@@ -613,7 +614,7 @@ private:
         }
         // A click right after the Enter that opens a box, sent without waiting: it belongs to
         // the window the box then blocks, and does nothing.
-        if (opened == Opens::Verdict && boxArea && chance(0.3)) {
+        if (opened == Opens::Verdict && !boxPlaces.empty() && chance(0.3)) {
             ++count;
             lastBatch += ", a click behind the box";
             const std::optional<POINT> at = pointBehindBoxes();
@@ -678,13 +679,15 @@ private:
         }
         ++boxes;
         waitFor(5, [&] { return GetForegroundWindow() == box->window; });
-        // Where boxes show, with a margin: clicks meant for the window behind stay clear of it.
+        // Where boxes show, with a margin: clicks meant for the window behind stay clear of every
+        // such place. Each place is kept apart, not merged into one rectangle around them all:
+        // under Wine a box opened by a click now and then reads as being at the screen's corner
+        // for a while, and one rectangle from there to the middle would cover the window.
         const RECT r = screenRect(box->window);
         const RECT around{r.left - 20, r.top - 20, r.right + 20, r.bottom + 20};
-        if (boxArea) {
-            UnionRect(&*boxArea, &*boxArea, &around);
-        } else {
-            boxArea = around;
+        if (std::none_of(boxPlaces.begin(), boxPlaces.end(),
+                         [&](const RECT& place) { return EqualRect(&place, &around); })) {
+            boxPlaces.push_back(around);
         }
         const std::size_t open = topLevelWindows(quiz.program().id(), L"#32770").size();
         if (box->title != boxTitle || open != 1) {
@@ -834,7 +837,7 @@ private:
     std::mt19937 rng;
     Model model;
     RECT client{}, outer{};
-    std::optional<RECT> boxArea;
+    std::vector<RECT> boxPlaces;
     bool captionLastBatch = false;
     const std::wstring praise_{praise}, rebuke_{rebuke};
 };

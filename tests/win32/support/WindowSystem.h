@@ -26,7 +26,8 @@ template <class Probe> auto waitFor(double seconds, Probe probe) -> decltype(pro
 }
 
 // Gives the other program time to handle what it was sent, where the check is that nothing
-// happens.
+// happens and nothing can be waited for; where that is input sent to it, waitInputTaken below
+// waits for exactly that.
 inline void settle(double seconds = 0.4) { Sleep(static_cast<DWORD>(seconds * 1000)); }
 
 // Waits until the thread that owns `window` has taken and handled all input sent before the
