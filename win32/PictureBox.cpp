@@ -253,8 +253,10 @@ LRESULT PictureBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_GETDLGCODE:
-        // The arrow keys do nothing here, rather than moving the focus on.
-        return DLGC_WANTARROWS;
+        // The arrow keys do nothing here, rather than moving the focus on. Characters typed
+        // here do nothing either: taken as the box's own, they spare the dialog keys a search
+        // through every control for a mnemonic at each one (the form has none).
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -126,6 +126,11 @@ LRESULT CALLBACK pushButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
                                 UINT_PTR id, DWORD_PTR) {
     const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
     switch (message) {
+    case WM_GETDLGCODE:
+        // A character typed on the button is the button's own, and it ignores it: that spares
+        // the dialog keys a search through every control for a mnemonic at each character (the
+        // form has none).
+        return result | DLGC_WANTCHARS;
     case WM_SETFOCUS:
         SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         // As a button with BS_NOTIFY tells it (which would also turn its double clicks into

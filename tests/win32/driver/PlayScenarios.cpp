@@ -61,7 +61,8 @@ void checkFieldHeld(Report& report, Quiz& quiz, std::wstring_view held) {
     };
     for (const Edit& edit : edits) {
         edit.send(field);
-        settle(0.2);
+        // Posted messages are handled before the window is painted again.
+        quiz.waitInputTaken();
         report.check(quiz.field() == held, std::string(edit.what) +
                                                " sent to the field with the "
                                                "box open leaves it " +
@@ -314,7 +315,7 @@ void modalScenario(Report& report, const std::wstring& path) {
             waitFor(5, [&] { return GetForegroundWindow() == box->window; });
             for (const char* name : {"Command1", "Command8", "Command9", "Text1", "Picture3"}) {
                 clickWindow(quiz.control(name));
-                settle();
+                quiz.waitInputTaken();
                 const std::optional<Box> now = quiz.openBox();
                 const HWND focus = focusOf(box->window);
                 report.check(now && now->window == box->window && focus &&
@@ -324,7 +325,7 @@ void modalScenario(Report& report, const std::wstring& path) {
             }
             // Keys typed now go to the box, not to the field.
             typeText(L"ы");
-            settle();
+            quiz.waitInputTaken();
             checkFieldHeld(report, quiz, answers[4]);
             report.check(quiz.closeBox(*box), "the box closes with Enter after the clicks");
             tally.count(true);
@@ -349,7 +350,7 @@ void modalScenario(Report& report, const std::wstring& path) {
         waitFor(5, [&] { return GetForegroundWindow() == first->window; });
         clickWindow(quiz.control("Command2"));
         clickWindow(quiz.control("Command9"));
-        settle();
+        quiz.waitInputTaken();
         const std::optional<Box> still = quiz.openBox();
         report.check(still && still->window == first->window &&
                          first->prompt == correctResult(tally.correct),
@@ -433,14 +434,25 @@ void burstScenario(Report& report, const std::wstring& path) {
             events.push_back(keyEvent(VK_RETURN, true));
         }
         sendInput(events);
-        // Boxes left open once the keys are used up are closed by the driver.
+        // Boxes left open once the keys are used up are closed by the driver, one at a time.
         int closedByDriver = 0;
         bool otherVerdict = false;
-        while (const std::optional<Box> box = quiz.settledBox(1.0)) {
+        bool allTaken = true;
+        while ((allTaken = quiz.waitInputTaken())) {
+            const std::optional<Box> box = quiz.openBox();
+            if (!box) {
+                break;
+            }
             otherVerdict = otherVerdict || box->prompt != (burst.correct ? praise : rebuke);
             if (!quiz.closeBox(*box) || ++closedByDriver > burst.presses) {
                 break;
             }
+        }
+        if (!allTaken) {
+            report.fail(std::string("the program has not taken the presses ") + burst.what +
+                        " in 10 s");
+            quiz.closeStrayBoxes();
+            continue;
         }
         quiz.waitFocus(quiz.control("Text1"));
         const Tally before = tally;

@@ -117,23 +117,6 @@ std::optional<Box> Quiz::waitBox(double seconds) const {
     return waitFor(seconds, [&] { return openBox(); });
 }
 
-std::optional<Box> Quiz::settledBox(double seconds) const {
-    using Clock = std::chrono::steady_clock;
-    const auto quiet = std::chrono::duration<double>(seconds);
-    const auto deadline = Clock::now() + std::chrono::seconds(15);
-    std::optional<Box> box = openBox();
-    auto since = Clock::now();
-    while (Clock::now() - since < quiet && Clock::now() < deadline) {
-        Sleep(20);
-        std::optional<Box> now = openBox();
-        if ((now ? now->window : nullptr) != (box ? box->window : nullptr)) {
-            box = std::move(now);
-            since = Clock::now();
-        }
-    }
-    return box && IsWindow(box->window) ? box : std::nullopt;
-}
-
 bool Quiz::closeBox(const Box& box, Close how) {
     // A key sent before the box has the keyboard would go to the window beneath.
     if (how != Close::CloseCommand && how != Close::ClickButton) {
@@ -185,8 +168,10 @@ bool Quiz::expectBox(std::wstring_view prompt, std::string_view what, Close how)
     if (box->owner != main) {
         wrong += " not owned by the window";
     }
-    // The box may still be on its way to the screen.
-    if (const wchar_t* icon = waitFor(2, [&] { return shownIcon(box->icon); });
+    // The box may still be on its way to the screen: painted once its thread has taken its
+    // input, and shown a moment later, when Wine hands what was painted to the X server.
+    ::waitInputTaken(box->window);
+    if (const wchar_t* icon = waitFor(5, [&] { return shownIcon(box->icon); });
         icon != IDI_WARNING) {
         wrong += " with the icon «" + iconName(icon) + "»";
     }
@@ -200,13 +185,16 @@ bool Quiz::expectBox(std::wstring_view prompt, std::string_view what, Close how)
                             wrong);
 }
 
-bool Quiz::expectNoBox(std::string_view what, double seconds) {
-    const std::optional<Box> box = waitBox(seconds);
+bool Quiz::expectNoBox(std::string_view what) {
+    const bool taken = waitInputTaken();
+    const std::optional<Box> box = openBox();
     if (box) {
         closeStrayBoxes();
     }
-    return report.check(!box, std::string(what) +
-                                  (box ? ": a box " + quoted(box->prompt) + " opened" : ""));
+    return report.check(taken && !box,
+                        std::string(what) +
+                            (box ? ": a box " + quoted(box->prompt) + " opened" : "") +
+                            (taken ? "" : ": the program has not taken its input in 10 s"));
 }
 
 bool Quiz::answer(bool correct, std::string_view what) {

@@ -60,15 +60,15 @@ public:
     // The program's message box open now, if any; or the one that opens within `seconds`.
     std::optional<Box> openBox() const;
     std::optional<Box> waitBox(double seconds = 5) const;
-    // The box open (or none) once that has not changed for `seconds`: input sent in a burst has
-    // then been used up.
-    std::optional<Box> settledBox(double seconds) const;
+    // Waits until the program has taken and handled every input sent to it so far.
+    bool waitInputTaken(double seconds = 10) const { return ::waitInputTaken(main, seconds); }
     // Closes `box` as `how` says, once it has the keyboard, and waits until it is gone.
     bool closeBox(const Box& box, Close how = Close::Enter);
     // Waits for a box, checks that it is the quiz's box with `prompt`, and closes it.
     bool expectBox(std::wstring_view prompt, std::string_view what, Close how = Close::Enter);
-    // Checks that no box opens within `seconds`; closes one that does.
-    bool expectNoBox(std::string_view what, double seconds = 0.6);
+    // Checks that no box is open once the program has taken all its input (a box opens while
+    // the input that opens it is handled); closes one that is.
+    bool expectNoBox(std::string_view what);
     // Enter in the field, then the verdict box, closed by Enter.
     bool answer(bool correct, std::string_view what);
     // Clicks the results button and checks both boxes.

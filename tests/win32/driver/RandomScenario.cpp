@@ -1,16 +1,19 @@
 // Thousands of random real input events sent to the running program from a seeded generator:
 // clicks on every kind of control, on the empty form and on the caption; Enter, keypad Enter,
 // Ctrl+M, Escape, Tab, Shift+Tab, Space, the arrows, Delete, Backspace, Ctrl+A, Ctrl+V and Alt;
-// typed letters and whole right answers. Input goes in batches, each one SendInput call, each
-// ending at the first event that opens a box. A model of the window predicts what each event
-// does: where the keyboard is, which puzzle is selected, what the field holds (while that is
-// knowable) and which event opens a box. The driver takes up every box (its title, its prompt
-// against the model's verdict), clicks and types at the window behind it, closes it in one of
-// the ways a box closes, and waits until the window shows what the model predicts. Every so
-// many batches, and at the end, it checks that the program is alive and answers, that at most
-// one box is open, and at the end that the results count exactly the verdicts seen.
+// typed letters and whole right answers. Input goes in batches, each ending at the first event
+// that opens a box: keys in bursts of one SendInput call, each click once the program has taken
+// everything sent before it. A model of the window predicts what each event does: where the
+// keyboard is, which puzzle is selected, what the field holds (while that is knowable) and which
+// event opens a box. The driver takes up every box (its title, its prompt against the model's
+// verdict), clicks and types at the window behind it and closes it in one of the ways a box
+// closes. After each batch it waits until the program has taken all its input, and then
+// compares the window with the model once. Every so many batches, and at the end, it checks that
+// the program is alive and answers, that at most one box is open, and at the end that the
+// results count exactly the verdicts seen.
 //
-// KUMBRY_SEED replays a run (a failing run prints its seed); KUMBRY_EVENTS sets its length.
+// The input depends only on the seed, the DPI and the number of events: KUMBRY_SEED and
+// KUMBRY_EVENTS replay a run (a failing run prints all three).
 
 #include "FormDescription.h"
 #include "Quiz.h"
@@ -103,12 +106,17 @@ struct Field {
             text->erase(caret, 1);
         }
     }
-    // Left and Right: one character on from the caret, the selection gone.
+    // Left and Right: one character on from the caret. Over a selection the selection goes, and
+    // where the caret then stands differs from system to system (one on from the caret, or the
+    // selection's own end).
     void move(int by) {
         if (!caretKnown || !text) {
             return;
         }
-        selection.reset();
+        if (selection) {
+            caretLost();
+            return;
+        }
         caret = by < 0 ? (caret > 0 ? caret - 1 : 0) : std::min(text->size(), caret + 1);
     }
 };
@@ -116,9 +124,11 @@ struct Field {
 // What an event opens: a box, or (a click on the caption) perhaps the desktop in front.
 enum class Opens { Nothing, Verdict, Results, Caption };
 
-// One piece of input: its events and what the model says it does.
+// One piece of input: its key events or the point of its click, and what the model says it
+// does.
 struct Piece {
     std::vector<INPUT> events;
+    std::optional<POINT> click;
     int count; // input events as a person makes them: key presses, characters, clicks
     Opens opens;
     std::string what;
@@ -374,7 +384,7 @@ public:
         return checkpoint();
     }
 
-    int sent = 0, batches = 0, praised = 0, rebuked = 0, boxes = 0, broughtBack = 0;
+    int sent = 0, batches = 0, praised = 0, rebuked = 0, boxes = 0;
     std::string lastBatch;
 
 private:
@@ -394,20 +404,32 @@ private:
         return word;
     }
 
-    // A point of the client area clear of every control's edge, and outside `avoid` if given.
-    POINT pointInWindow(const RECT* avoid = nullptr) {
-        for (;;) {
-            const int x = client.left + below(client.right - client.left);
-            const int y = client.top + below(client.bottom - client.top);
-            if (model.nearAnEdge(x, y)) {
-                continue;
+    // A point of the client area clear of every control's edge, and outside every rectangle of
+    // `avoid`; none if thousands of tries find none.
+    std::optional<POINT> pointInWindow(const std::vector<RECT>& avoid = {}) {
+        for (int tries = 0; tries < 10000; ++tries) {
+            const POINT at{client.left + below(client.right - client.left),
+                           client.top + below(client.bottom - client.top)};
+            if (!model.nearAnEdge(at.x, at.y) &&
+                std::none_of(avoid.begin(), avoid.end(),
+                             [&](const RECT& r) { return PtInRect(&r, at); })) {
+                return at;
             }
-            if (avoid && x >= avoid->left && x < avoid->right && y >= avoid->top &&
-                y < avoid->bottom) {
-                continue;
-            }
-            return {x, y};
         }
+        return std::nullopt;
+    }
+    // A point of the window clear of every place a box has shown, or a failure that says so.
+    std::optional<POINT> pointBehindBoxes() {
+        std::optional<POINT> at = pointInWindow(boxPlaces);
+        if (!at) {
+            std::string places;
+            for (const RECT& r : boxPlaces) {
+                places += " " + describe(r);
+            }
+            report.fail("after " + lastBatch + ": no point of the window " + describe(client) +
+                        " is clear of the places boxes showed at," + places);
+        }
+        return at;
     }
     POINT pointIn(const std::string& name) {
         const RECT& r = model.rectOf(name);
@@ -417,7 +439,10 @@ private:
     }
 
     Piece click(POINT at, const std::string& what) {
-        return {clickEvents(at.x, at.y), 1, model.click(model.controlAt(at.x, at.y)),
+        return {{},
+                at,
+                1,
+                model.click(model.controlAt(at.x, at.y)),
                 what + " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")"};
     }
 
@@ -430,7 +455,7 @@ private:
         const Kind kind = kinds[pick(rng)].first;
         switch (kind) {
         case Kind::ClickAnywhere:
-            return click(pointInWindow(), "a click");
+            return click(*pointInWindow(), "a click");
         case Kind::ClickControl: {
             std::vector<std::string> names = model.controlNames();
             std::erase(names, "Command9");
@@ -444,7 +469,7 @@ private:
             const int width = outer.right - outer.left;
             const int x = outer.left + width / 3 + below(width / 3);
             const int y = (outer.top + client.top) / 2;
-            return {clickEvents(x, y), 1, Opens::Caption, "a click on the caption"};
+            return {{}, POINT{x, y}, 1, Opens::Caption, "a click on the caption"};
         }
         case Kind::Letters:
         case Kind::Answer: {
@@ -458,7 +483,7 @@ private:
             if (model.inField()) {
                 model.field.insert(word);
             }
-            return {characters(word), static_cast<int>(word.size()), Opens::Nothing,
+            return {characters(word), std::nullopt, static_cast<int>(word.size()), Opens::Nothing,
                     "typing " + quoted(word)};
         }
         case Kind::Enter:
@@ -477,15 +502,15 @@ private:
                 // Enter presses a focused button, as in a dialog.
                 opens = model.pressButton(model.focus);
             }
-            return {events, 1, opens, name};
+            return {events, std::nullopt, 1, opens, name};
         }
         case Kind::Tab:
         case Kind::ShiftTab:
             model.tab(kind == Kind::Tab ? 1 : -1);
-            return {kind == Kind::Tab ? keyStroke(VK_TAB) : keyStroke(VK_TAB, {VK_SHIFT}), 1,
-                    Opens::Nothing, kind == Kind::Tab ? "Tab" : "Shift+Tab"};
+            return {kind == Kind::Tab ? keyStroke(VK_TAB) : keyStroke(VK_TAB, {VK_SHIFT}),
+                    std::nullopt, 1, Opens::Nothing, kind == Kind::Tab ? "Tab" : "Shift+Tab"};
         case Kind::Escape:
-            return {keyStroke(VK_ESCAPE), 1, Opens::Nothing, "Escape"};
+            return {keyStroke(VK_ESCAPE), std::nullopt, 1, Opens::Nothing, "Escape"};
         case Kind::Space: {
             Opens opens = Opens::Nothing;
             if (model.inField()) {
@@ -493,7 +518,7 @@ private:
             } else if (model.onButton()) {
                 opens = model.pressButton(model.focus);
             }
-            return {keyStroke(VK_SPACE), 1, opens, "Space"};
+            return {keyStroke(VK_SPACE), std::nullopt, 1, opens, "Space"};
         }
         case Kind::Arrow: {
             const WORD keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
@@ -508,42 +533,42 @@ private:
             } else if (model.onButton()) {
                 model.arrowFromButton(back ? -1 : 1);
             }
-            return {keyStroke(key, {}, true), 1, Opens::Nothing, "an arrow key"};
+            return {keyStroke(key, {}, true), std::nullopt, 1, Opens::Nothing, "an arrow key"};
         }
         case Kind::Delete:
             if (model.inField()) {
                 model.field.erase();
             }
-            return {keyStroke(VK_DELETE, {}, true), 1, Opens::Nothing, "Delete"};
+            return {keyStroke(VK_DELETE, {}, true), std::nullopt, 1, Opens::Nothing, "Delete"};
         case Kind::Backspace:
             if (model.inField()) {
                 model.field.backspace();
             }
-            return {keyStroke(VK_BACK), 1, Opens::Nothing, "Backspace"};
+            return {keyStroke(VK_BACK), std::nullopt, 1, Opens::Nothing, "Backspace"};
         case Kind::CtrlA:
             if (model.inField()) {
                 model.field.selectAll();
             }
-            return {keyStroke('A', {VK_CONTROL}), 1, Opens::Nothing, "Ctrl+A"};
+            return {keyStroke('A', {VK_CONTROL}), std::nullopt, 1, Opens::Nothing, "Ctrl+A"};
         case Kind::CtrlV:
             if (model.inField()) {
                 model.field.insert(model.clipboard);
             }
-            return {keyStroke('V', {VK_CONTROL}), 1, Opens::Nothing, "Ctrl+V"};
+            return {keyStroke('V', {VK_CONTROL}), std::nullopt, 1, Opens::Nothing, "Ctrl+V"};
         case Kind::Alt: {
             // Alt alone takes the keyboard to the window's menu; Escape or Alt again gives it
             // back where it was.
             std::vector<INPUT> events = keyStroke(VK_MENU);
             const std::vector<INPUT> back = keyStroke(chance(0.5) ? VK_ESCAPE : VK_MENU);
             events.insert(events.end(), back.begin(), back.end());
-            return {events, 2, Opens::Nothing, "Alt, then Alt or Escape"};
+            return {events, std::nullopt, 2, Opens::Nothing, "Alt, then Alt or Escape"};
         }
         }
-        return {{}, 0, Opens::Nothing, "nothing"};
+        return {{}, std::nullopt, 0, Opens::Nothing, "nothing"};
     }
 
     bool runBatch() {
-        std::vector<INPUT> events;
+        std::vector<INPUT> keys;
         lastBatch = "[the focus on " + model.focus + "] ";
         Opens opened = Opens::Nothing;
         int count = 0;
@@ -555,7 +580,7 @@ private:
             model.field.insert(word);
             for (auto part :
                  {keyStroke('A', {VK_CONTROL}), characters(word), keyStroke(VK_RETURN)}) {
-                events.insert(events.end(), part.begin(), part.end());
+                keys.insert(keys.end(), part.begin(), part.end());
             }
             count = static_cast<int>(word.size()) + 2;
             opened = Opens::Verdict;
@@ -567,53 +592,86 @@ private:
             for (int i = 0, most = 1 + below(12); i < most; ++i) {
                 Piece piece = next(caption);
                 captionLastBatch = piece.opens == Opens::Caption;
-                if (piece.events.size() && piece.events[0].type == INPUT_MOUSE && !events.empty()) {
-                    // Keys go out in bursts; a click comes a moment after what went before, as
-                    // no hand moves the pointer across the window in no time.
-                    sendInput(std::exchange(events, {}));
-                    Sleep(30);
-                }
-                events.insert(events.end(), piece.events.begin(), piece.events.end());
-                count += piece.count;
                 lastBatch += (lastBatch.ends_with("] ") ? "" : ", ") + piece.what;
+                count += piece.count;
+                if (piece.click) {
+                    // Keys go out in bursts; a click comes once the program has taken what went
+                    // before, as a hand on the mouse follows what the eye sees.
+                    if (!send(std::exchange(keys, {})) || !click(*piece.click)) {
+                        return false;
+                    }
+                } else {
+                    keys.insert(keys.end(), piece.events.begin(), piece.events.end());
+                }
                 if (piece.opens != Opens::Nothing) {
                     opened = piece.opens;
                     break;
                 }
             }
         }
-        // A click right after the Enter that opens a box, in the same go: it belongs to the
-        // window the box then blocks, and does nothing.
-        if (opened == Opens::Verdict && boxArea && chance(0.3)) {
-            const POINT at = pointInWindow(&*boxArea);
-            const std::vector<INPUT> more = clickEvents(at.x, at.y);
-            events.insert(events.end(), more.begin(), more.end());
+        if (!send(keys)) {
+            return false;
+        }
+        // A click right after the Enter that opens a box, sent without waiting: it belongs to
+        // the window the box then blocks, and does nothing.
+        if (opened == Opens::Verdict && !boxPlaces.empty() && chance(0.3)) {
             ++count;
             lastBatch += ", a click behind the box";
+            const std::optional<POINT> at = pointBehindBoxes();
+            if (!at) {
+                return false;
+            }
+            if (!clickAt(at->x, at->y)) {
+                return report.fail("after " + lastBatch + ": the pointer does not get to " +
+                                   point(*at));
+            }
         }
-        sendInput(events);
         sent += count;
+        if (!taken()) {
+            return false;
+        }
         if (opened == Opens::Verdict) {
             return takeVerdict();
         }
         if (opened == Opens::Results) {
             return takeResults();
         }
-        if (opened == Opens::Caption) {
-            // Under Wine with openbox such a click can leave the desktop in front and no window
-            // of the program active, as no click on Windows would; the window is brought back,
-            // as a person would click it, and the keyboard must be where it was.
-            ::settle(0.3);
-            if (GetForegroundWindow() != quiz.window()) {
-                ++broughtBack;
-                SetForegroundWindow(quiz.window());
-            }
+        // On Windows a click on the caption is the window's own, and it stays in front.
+        if (opened == Opens::Caption && GetForegroundWindow() != quiz.window()) {
+            return report.fail("after " + lastBatch + ": the window is no longer in front");
         }
-        return settle();
+        return check();
+    }
+
+    // Sends key events at once; the system takes them all, or the round fails.
+    bool send(const std::vector<INPUT>& keys) {
+        return keys.empty() || sendInput(keys) ||
+               report.fail("after " + lastBatch + ": the system took fewer input events");
+    }
+    // A click at `at`, once the program has taken everything sent before.
+    bool click(POINT at) {
+        if (!taken()) {
+            return false;
+        }
+        return clickAt(at.x, at.y) ||
+               report.fail("after " + lastBatch + ": the pointer does not get to " + point(at));
+    }
+    // Waits until the program has taken and handled all input sent so far.
+    bool taken() {
+        return waitInputTaken(quiz.window()) ||
+               report.fail("after " + lastBatch + ": the program has not taken its input in 10 s");
+    }
+    static std::string point(POINT at) {
+        return "(" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
     }
 
     // The box the input opened: one alone, the quiz's, with a prompt of the four.
     std::optional<Box> takeBox(const std::string& expected) {
+        // Read once the program has taken its input: the box is then made, its texts set and its
+        // place found (Wine shows a box a moment before it sets its text).
+        if (!taken()) {
+            return std::nullopt;
+        }
         const std::optional<Box> box = quiz.waitBox();
         if (!box) {
             report.fail("no box opened for " + expected);
@@ -621,13 +679,15 @@ private:
         }
         ++boxes;
         waitFor(5, [&] { return GetForegroundWindow() == box->window; });
-        // Where boxes show, with a margin: clicks meant for the window behind stay clear of it.
+        // Where boxes show, with a margin: clicks meant for the window behind stay clear of every
+        // such place. Each place is kept apart, not merged into one rectangle around them all:
+        // under Wine a box opened by a click now and then reads as being at the screen's corner
+        // for a while, and one rectangle from there to the middle would cover the window.
         const RECT r = screenRect(box->window);
         const RECT around{r.left - 20, r.top - 20, r.right + 20, r.bottom + 20};
-        if (boxArea) {
-            UnionRect(&*boxArea, &*boxArea, &around);
-        } else {
-            boxArea = around;
+        if (std::none_of(boxPlaces.begin(), boxPlaces.end(),
+                         [&](const RECT& place) { return EqualRect(&place, &around); })) {
+            boxPlaces.push_back(around);
         }
         const std::size_t open = topLevelWindows(quiz.program().id(), L"#32770").size();
         if (box->title != boxTitle || open != 1) {
@@ -642,9 +702,11 @@ private:
     // closed in one of the ways a box closes.
     bool behindAndClose(const Box& box) {
         for (int i = 0, n = below(4); i < n; ++i) {
-            const POINT at = pointInWindow(&*boxArea);
-            sendInput(clickEvents(at.x, at.y));
             ++sent;
+            const std::optional<POINT> at = pointBehindBoxes();
+            if (!at || !click(*at)) {
+                return false;
+            }
         }
         if (chance(0.3)) {
             const std::wstring word = randomLetters();
@@ -652,11 +714,15 @@ private:
                     HWND focus = focusOf(box.window);
                     return focus && GetParent(focus) == box.window;
                 })) {
-                sendInput(characters(word));
                 sent += static_cast<int>(word.size());
+                if (!send(characters(word))) {
+                    return false;
+                }
             }
         }
-        ::settle(0.05);
+        if (!taken()) {
+            return false;
+        }
         const std::optional<Box> still = quiz.openBox();
         if (!still || still->window != box.window || still->prompt != box.prompt) {
             report.fail("input at the window behind the box " + quoted(box.prompt) +
@@ -697,7 +763,7 @@ private:
             return false;
         }
         model.afterVerdict(!praise);
-        return settle();
+        return taken() && check();
     }
 
     bool takeResults() {
@@ -714,13 +780,13 @@ private:
                 return false;
             }
         }
-        return settle();
+        return taken() && check();
     }
 
-    // Waits until the window shows what the model predicts: no box, the focus, the field's text
-    // where it is known, the default-button look on the focused button only; and it stays so a
-    // moment (input may still be on its way).
-    bool settle() {
+    // Once the program has taken all input, the window shows what the model predicts: no box,
+    // the focus, the field's text where it is known, the default-button look on the focused
+    // button only.
+    bool check() {
         HWND focus = quiz.control(model.focus);
         // The focused push button looks like the default one, and no other does.
         auto defaultLook = [&] {
@@ -734,19 +800,19 @@ private:
             }
             return true;
         };
-        auto asPredicted = [&] {
-            return !quiz.openBox() && quiz.focus() == focus &&
-                   (!model.field.text || quiz.field() == *model.field.text) && defaultLook();
-        };
-        const bool ok = waitFor(5, asPredicted) && (Sleep(40), asPredicted());
+        const std::optional<Box> box = quiz.openBox();
+        const HWND shownFocus = quiz.focus();
+        const std::wstring shownField = quiz.field();
+        const bool looks = defaultLook();
+        const bool ok = !box && shownFocus == focus &&
+                        (!model.field.text || shownField == *model.field.text) && looks;
         if (!ok) {
-            const std::optional<Box> box = quiz.openBox();
             report.fail("after " + lastBatch + ": expected the focus on " + model.focus +
                         (model.field.text ? ", the field " + quoted(*model.field.text) : "") +
-                        "; the focus is on " + quiz.nameOf(quiz.focus()) + ", the field " +
-                        quoted(quiz.field()) +
+                        "; the focus is on " + quiz.nameOf(shownFocus) + ", the field " +
+                        quoted(shownField) +
                         (box ? ", a box " + quoted(box->prompt) + " is open" : "") +
-                        (defaultLook() ? "" : ", and another button looks default"));
+                        (looks ? "" : ", and another button looks default"));
         }
         return ok;
     }
@@ -771,7 +837,7 @@ private:
     std::mt19937 rng;
     Model model;
     RECT client{}, outer{};
-    std::optional<RECT> boxArea;
+    std::vector<RECT> boxPlaces;
     bool captionLastBatch = false;
     const std::wstring praise_{praise}, rebuke_{rebuke};
 };
@@ -789,30 +855,32 @@ std::uint32_t numberFrom(const wchar_t* variable, std::uint32_t otherwise) {
 void randomScenario(Report& report, const std::wstring& path) {
     const std::uint32_t seed = numberFrom(L"KUMBRY_SEED", std::random_device{}());
     const int events = static_cast<int>(numberFrom(L"KUMBRY_EVENTS", 3000));
-    report.note("seed " + std::to_string(seed) + " (replay with --seed " + std::to_string(seed) +
-                ")");
+    HDC screen = GetDC(nullptr);
+    const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    const std::string replay = "--dpi " + std::to_string(dpi) + " --seed " + std::to_string(seed) +
+                               " --events " + std::to_string(events);
+    report.note("seed " + std::to_string(seed) + ", " + std::to_string(events) + " events at " +
+                std::to_string(dpi) + " DPI (replay with " + replay + ")");
     Quiz quiz(report, path);
     if (!quiz.ready()) {
         return;
     }
-    HDC screen = GetDC(nullptr);
-    const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
-    ReleaseDC(nullptr, screen);
     RandomRound round(report, quiz, seed, dpi);
     const bool played = round.play(events);
     report.check(played, std::to_string(round.sent) + " input events in " +
                              std::to_string(round.batches) + " batches as the model predicted");
     if (!played) {
-        report.note("at batch " + std::to_string(round.batches) + " (seed " + std::to_string(seed) +
+        report.note("at batch " + std::to_string(round.batches) + ", after " +
+                    std::to_string(round.sent) + " events (replay with " + replay +
                     "): " + round.lastBatch);
         quiz.closeStrayBoxes();
     }
     report.note("boxes seen: " + std::to_string(round.praised) + " praising, " +
                 std::to_string(round.rebuked) + " rebuking, " + std::to_string(round.boxes) +
-                " in all; the window brought back to the front after a click on its caption " +
-                std::to_string(round.broughtBack) + " times");
-    if (!report.check(quiz.program().running(), "the program is still running")) {
-        return;
+                " in all");
+    if (!report.check(quiz.program().running(), "the program is still running") || !played) {
+        return; // a round cut short has verdicts on their way that it did not count
     }
     quiz.expectResults(round.praised, round.rebuked, "the results after the random input");
     report.check(!quiz.openBox(), "no box is left open");

@@ -326,27 +326,62 @@ bool clickWindow(HWND window) {
         return false; // a control that was not found: no click anywhere else instead
     }
     const RECT rect = screenRect(window);
-    if (!SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2)) {
-        return false;
-    }
-    INPUT down{}, up{};
-    down.type = up.type = INPUT_MOUSE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    return sendInput({down, up});
+    return clickAt((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
 std::vector<INPUT> clickEvents(int x, int y) {
-    // Absolute positions run from 0 to 65535 across the primary screen.
+    // Absolute positions run from 0 to 65535 across the primary screen. The system takes
+    // pixel dx × width / 65536 (or / 65535, rounded): the smallest dx that reaches pixel x
+    // lands on x whichever way.
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    auto normalised = [](int pixel, int size) { return (pixel * 65536 + size - 1) / size; };
     INPUT move{}, down{}, up{};
     move.type = down.type = up.type = INPUT_MOUSE;
-    move.mi.dx = MulDiv(x, 65535, width - 1);
-    move.mi.dy = MulDiv(y, 65535, height - 1);
+    move.mi.dx = normalised(x, width);
+    move.mi.dy = normalised(y, height);
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
     return {move, down, up};
+}
+
+bool clickAt(int x, int y) {
+    std::vector<INPUT> events = clickEvents(x, y);
+    if (!sendInput({events[0]})) {
+        return false;
+    }
+    const bool there = waitFor(5, [&] {
+        POINT at{};
+        return GetCursorPos(&at) && at.x == x && at.y == y;
+    });
+    return there && sendInput({events[1], events[2]});
+}
+
+bool waitInputTaken(HWND window, double seconds) {
+    RECT client{};
+    if (!IsWindowVisible(window) || IsIconic(window) || !GetClientRect(window, &client) ||
+        client.right <= 0 || client.bottom <= 0) {
+        return false; // nothing of it is ever painted
+    }
+    const POINT corners[] = {{0, 0},
+                             {client.right - 1, 0},
+                             {0, client.bottom - 1},
+                             {client.right - 1, client.bottom - 1}};
+    const POINT* clear = nullptr;
+    for (const POINT& corner : corners) {
+        if (ChildWindowFromPointEx(window, corner, CWP_SKIPINVISIBLE) == window) {
+            clear = &corner;
+            break;
+        }
+    }
+    if (!clear) {
+        return false;
+    }
+    const RECT pixel{clear->x, clear->y, clear->x + 1, clear->y + 1};
+    if (!InvalidateRect(window, &pixel, FALSE)) {
+        return false;
+    }
+    return waitFor(seconds, [&] { return !GetUpdateRect(window, nullptr, FALSE); });
 }
 
 bool setClipboard(std::wstring_view text) {
@@ -372,7 +407,7 @@ bool setClipboard(std::wstring_view text) {
 
 bool clickCaption(HWND window) {
     const RECT outer = screenRect(window), client = clientScreenRect(window);
-    return sendInput(clickEvents((outer.left + outer.right) / 2, (outer.top + client.top) / 2));
+    return clickAt((outer.left + outer.right) / 2, (outer.top + client.top) / 2);
 }
 
 Pixels captureScreen(const RECT& rect) {

@@ -26,8 +26,17 @@ template <class Probe> auto waitFor(double seconds, Probe probe) -> decltype(pro
 }
 
 // Gives the other program time to handle what it was sent, where the check is that nothing
-// happens.
+// happens and nothing can be waited for; where that is input sent to it, waitInputTaken below
+// waits for exactly that.
 inline void settle(double seconds = 0.4) { Sleep(static_cast<DWORD>(seconds * 1000)); }
+
+// Waits until the thread that owns `window` has taken and handled all input sent before the
+// call, and false if it has not within `seconds`. A pixel of the window's client area that no
+// child covers is marked for repainting and watched until it is valid again: the system hands
+// out WM_PAINT only when no input and no posted message is waiting in the thread's queue, so the
+// keys and clicks sent earlier have all been handled by then (and so have the boxes they open).
+// WaitForInputIdle and a WM_NULL round trip return sooner under Wine, before the first key.
+bool waitInputTaken(HWND window, double seconds = 10);
 
 // Reading windows.
 std::wstring classOf(HWND window);
@@ -81,6 +90,11 @@ bool clickWindow(HWND window);
 // A left click at screen point (x, y): the pointer's move there, the button's press and its
 // release, as events that can go out together with others in one SendInput.
 std::vector<INPUT> clickEvents(int x, int y);
+// A left click at screen point (x, y) as a hand gives it: the pointer moved there on its own,
+// its position checked, then the button pressed and released there. Sent in one go, the press
+// could land where the pointer was before (at a box that opened meanwhile, say). False if the
+// pointer does not get there.
+bool clickAt(int x, int y);
 // A left click in the middle of a top-level window's caption.
 bool clickCaption(HWND window);
 
