@@ -55,6 +55,32 @@ void checkControls(Report& report, Quiz& quiz, UINT dpi) {
     const LONG style = GetWindowLongW(quiz.window(), GWL_STYLE);
     report.check((style & (WS_THICKFRAME | WS_MAXIMIZEBOX)) == 0 && (style & WS_CAPTION),
                  "the window has a caption and a fixed size: no sizing frame, no maximise box");
+    // The frame the system draws is the one the program reckons with (AdjustWindowRectEx at the
+    // screen's DPI) when it places the window. (A change of DPI sent to the window alone leaves
+    // the system's frame as it was.)
+    if (dpi == screenDpi()) {
+        using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+        const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+        RECT reckoned{0, 0, 0, 0};
+        const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(quiz.window(), GWL_EXSTYLE));
+        if (adjustForDpi) {
+            adjustForDpi(&reckoned, static_cast<DWORD>(style), FALSE, exStyle, dpi);
+        } else {
+            AdjustWindowRectEx(&reckoned, static_cast<DWORD>(style), FALSE, exStyle);
+        }
+        const RECT outer = screenRect(quiz.window()), inner = clientScreenRect(quiz.window());
+        const RECT drawn{outer.left - inner.left, outer.top - inner.top, outer.right - inner.right,
+                         outer.bottom - inner.bottom};
+        auto sides = [](const RECT& r) {
+            return std::to_string(-r.left) + ", " + std::to_string(-r.top) + ", " +
+                   std::to_string(r.right) + ", " + std::to_string(r.bottom);
+        };
+        report.check(
+            sameRect(drawn, reckoned),
+            "the frame drawn around the client area is " + sides(drawn) +
+                " px (left, top, right, bottom), as the program reckons it: " + sides(reckoned));
+    }
     const auto children = childrenOf(quiz.window());
     report.check(children.size() == form1Description.controls.size(),
                  "the window has " + std::to_string(children.size()) + " controls, expected " +
