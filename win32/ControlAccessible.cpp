@@ -31,7 +31,11 @@ ControlAccessible* ControlAccessible::create(HWND control, Kind kind,
 
 ControlAccessible::ControlAccessible(HWND control, Kind kind, const std::wstring* description,
                                      Microsoft::WRL::ComPtr<IAccessible> standard)
-    : control(control), kind(kind), description(description), standard(std::move(standard)) {}
+    : control(control), kind(kind), description(description), standard(std::move(standard)) {
+    this->standard.As(&enumerator);
+    this->standard.As(&services);
+    this->standard.As(&identity);
+}
 
 LRESULT ControlAccessible::answer(WPARAM wParam) {
     if (!standard) {
@@ -46,6 +50,9 @@ void ControlAccessible::disconnect() {
         return;
     }
     standard.Reset();
+    enumerator.Reset();
+    services.Reset();
+    identity.Reset();
     // Screen readers' references go now, not whenever they let go.
     accessibilityFunctions()->coDisconnectObject(static_cast<IAccessible*>(this), 0);
 }
@@ -58,6 +65,12 @@ HRESULT ControlAccessible::QueryInterface(REFIID iid, void** object) {
         *object = static_cast<IAccessible*>(this);
     } else if (iid == __uuidof(IOleWindow)) {
         *object = static_cast<IOleWindow*>(this);
+    } else if (iid == __uuidof(IEnumVARIANT) && enumerator) {
+        *object = static_cast<IEnumVARIANT*>(this);
+    } else if (iid == __uuidof(IServiceProvider) && services) {
+        *object = static_cast<IServiceProvider*>(this);
+    } else if (iid == __uuidof(IAccIdentity) && identity) {
+        *object = static_cast<IAccIdentity*>(this);
     } else {
         *object = nullptr;
         return E_NOINTERFACE;
@@ -213,6 +226,34 @@ HRESULT ControlAccessible::GetWindow(HWND* window) {
 
 HRESULT ControlAccessible::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
 
+HRESULT ControlAccessible::Next(ULONG count, VARIANT* items, ULONG* fetched) {
+    return forwardTo(enumerator, &IEnumVARIANT::Next, count, items, fetched);
+}
+HRESULT ControlAccessible::Skip(ULONG count) {
+    return forwardTo(enumerator, &IEnumVARIANT::Skip, count);
+}
+HRESULT ControlAccessible::Reset() { return forwardTo(enumerator, &IEnumVARIANT::Reset); }
+HRESULT ControlAccessible::Clone(IEnumVARIANT** copy) {
+    return forwardTo(enumerator, &IEnumVARIANT::Clone, copy);
+}
+
+HRESULT ControlAccessible::QueryService(REFGUID service, REFIID iid, void** object) {
+    if (!standard) {
+        return RPC_E_DISCONNECTED;
+    }
+    // Asked for the control's object itself, as some clients ask a service for: this one, so
+    // that the description is not lost on the way.
+    if (service == __uuidof(IAccessible) && iid == __uuidof(IAccessible)) {
+        return QueryInterface(iid, object);
+    }
+    // (QueryService is overloaded: called, not forwarded as a member pointer.)
+    return services ? services->QueryService(service, iid, object) : E_NOINTERFACE;
+}
+
+HRESULT ControlAccessible::GetIdentityString(DWORD child, BYTE** text, DWORD* length) {
+    return forwardTo(identity, &IAccIdentity::GetIdentityString, child, text, length);
+}
+
 namespace {
 
 // A standard control's description, and the object that tells it, made on the first request.
@@ -261,13 +302,21 @@ LRESULT CALLBACK describedProc(HWND control, UINT message, WPARAM wParam, LPARAM
 
 void describeControl(HWND control, std::wstring description) {
     DWORD_PTR data = 0;
+    std::wstring before;
     if (GetWindowSubclass(control, describedProc, describedSubclassId, &data)) {
-        reinterpret_cast<Described*>(data)->description = std::move(description);
-        return;
+        std::wstring& held = reinterpret_cast<Described*>(data)->description;
+        before = std::exchange(held, std::move(description));
+    } else {
+        auto* described = new Described{std::move(description), nullptr};
+        if (!SetWindowSubclass(control, describedProc, describedSubclassId,
+                               reinterpret_cast<DWORD_PTR>(described))) {
+            delete described;
+            return;
+        }
+        data = reinterpret_cast<DWORD_PTR>(described);
     }
-    auto* described = new Described{std::move(description), nullptr};
-    if (!SetWindowSubclass(control, describedProc, describedSubclassId,
-                           reinterpret_cast<DWORD_PTR>(described))) {
-        delete described;
+    // A control no one can see yet is read afresh when it shows.
+    if (reinterpret_cast<Described*>(data)->description != before && IsWindowVisible(control)) {
+        NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, control, OBJID_CLIENT, CHILDID_SELF);
     }
 }

@@ -3,21 +3,33 @@
 #include <windows.h>
 
 #include <oleacc.h>
+#include <servprov.h>
 #include <wrl/client.h>
 
 #include <string>
+
+// The headers name IAccIdentity's IID but give the interface no __uuidof.
+__CRT_UUID_DECL(IAccIdentity, 0x7852b78d, 0x1cfd, 0x41c1, 0xa6, 0x15, 0x9c, 0x0c, 0x85, 0x96, 0x0b,
+                0x5f)
 
 // What a screen reader learns of a control whose system object says too little: the object the
 // system makes for any window's client area, with a description of the control's own (for a
 // picture box, the picture in words; for a button, what it does). A picture box is also a
 // picture (a graphic) named by its window text, "Ребус N". Everything else (place, state,
-// parent, focus, navigation) is the system's own answer.
+// parent, focus, navigation) is the system's own answer. The object offers every other interface
+// the system's object offers too, answered by the system's: the children's enumeration
+// (IEnumVARIANT), its services (IServiceProvider) and its identity (IAccIdentity), by which UI
+// Automation's proxies recognise a standard control and read an edit field as one.
 //
 // The control makes one on the first WM_GETOBJECT that asks for its client area, so a program
 // that no screen reader looks at never loads the accessibility libraries. When the control goes,
 // it disconnects the object: a screen reader still holding it then gets an error from every call
 // instead of reaching a window that is no more.
-class ControlAccessible final : public IAccessible, public IOleWindow {
+class ControlAccessible final : public IAccessible,
+                                public IOleWindow,
+                                public IEnumVARIANT,
+                                public IServiceProvider,
+                                public IAccIdentity {
 public:
     enum class Kind { Picture, Standard };
     // The object for `control`, with one reference for the caller; nullptr when the system's
@@ -71,6 +83,15 @@ public:
     HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override;
     HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override;
 
+    // IEnumVARIANT, IServiceProvider and IAccIdentity: the system's object's, where it has them.
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* items, ULONG* fetched) override;
+    HRESULT STDMETHODCALLTYPE Skip(ULONG count) override;
+    HRESULT STDMETHODCALLTYPE Reset() override;
+    HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** copy) override;
+    HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID iid, void** object) override;
+    HRESULT STDMETHODCALLTYPE GetIdentityString(DWORD child, BYTE** identity,
+                                                DWORD* length) override;
+
 private:
     ControlAccessible(HWND control, Kind kind, const std::wstring* description,
                       Microsoft::WRL::ComPtr<IAccessible> standard);
@@ -80,6 +101,15 @@ private:
     HRESULT forward(Method method, Arguments... arguments) const {
         return standard ? (standard.Get()->*method)(arguments...) : RPC_E_DISCONNECTED;
     }
+    // The same for another interface of the system's object, which it may lack.
+    template <class Interface, class Method, class... Arguments>
+    HRESULT forwardTo(const Microsoft::WRL::ComPtr<Interface>& to, Method method,
+                      Arguments... arguments) const {
+        if (!standard) {
+            return RPC_E_DISCONNECTED;
+        }
+        return to ? (to.Get()->*method)(arguments...) : E_NOINTERFACE;
+    }
 
     ULONG references = 1;
     HWND control;
@@ -88,9 +118,14 @@ private:
     const std::wstring* description;
     // The system's object for the control's client area; empty once disconnected.
     Microsoft::WRL::ComPtr<IAccessible> standard;
+    // Its other interfaces, empty where it has none (and once disconnected).
+    Microsoft::WRL::ComPtr<IEnumVARIANT> enumerator;
+    Microsoft::WRL::ComPtr<IServiceProvider> services;
+    Microsoft::WRL::ComPtr<IAccIdentity> identity;
 };
 
 // Gives a standard control (a button, the answer field) a description for screen readers, or a
 // new one: its WM_GETOBJECT is answered with a ControlAccessible over the system's object. The
-// description lives as long as the control.
+// description lives as long as the control. A screen reader is told when the description of a
+// visible control changes (EVENT_OBJECT_DESCRIPTIONCHANGE): it reads it again only then.
 void describeControl(HWND control, std::wstring description);

@@ -11,6 +11,24 @@ using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
 
 constexpr int effectiveDpi = 0; // MDT_EFFECTIVE_DPI
 
+// The Windows versions that brought the functions, as _WIN32_WINNT numbers them.
+constexpr unsigned windows81 = 0x0603;
+constexpr unsigned windows10 = 0x0A00;
+
+// Function `name` of the system library `module`, which Windows has had since `since`; null
+// where this system lacks it. A test build (KUMBRY_TEST_WINDOWS set to a version) finds none
+// newer than that version, whatever the system has, so that the older systems' ways are run
+// where the functions exist.
+template <class Function>
+Function dpiFunction(const wchar_t* module, const char* name, [[maybe_unused]] unsigned since) {
+#ifdef KUMBRY_TEST_WINDOWS
+    if (since > KUMBRY_TEST_WINDOWS) {
+        return nullptr;
+    }
+#endif
+    return systemFunction<Function>(module, name);
+}
+
 } // namespace
 
 UINT systemDpi() {
@@ -23,7 +41,7 @@ UINT systemDpi() {
 UINT dpiForWindow(HWND window) {
     // Windows 10 (1607 and later).
     static const auto getDpiForWindow =
-        systemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+        dpiFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow", windows10);
     if (getDpiForWindow) {
         if (const UINT dpi = getDpiForWindow(window)) {
             return dpi;
@@ -31,7 +49,7 @@ UINT dpiForWindow(HWND window) {
     }
     // Windows 8.1.
     static const auto getDpiForMonitor =
-        systemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+        dpiFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor", windows81);
     if (getDpiForMonitor) {
         UINT x = 0, y = 0;
         if (SUCCEEDED(getDpiForMonitor(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST),
@@ -44,8 +62,8 @@ UINT dpiForWindow(HWND window) {
 }
 
 void adjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
-    static const auto adjustForDpi =
-        systemFunction<AdjustWindowRectExForDpiFunction>(L"user32.dll", "AdjustWindowRectExForDpi");
+    static const auto adjustForDpi = dpiFunction<AdjustWindowRectExForDpiFunction>(
+        L"user32.dll", "AdjustWindowRectExForDpi", windows10);
     if (adjustForDpi) {
         adjustForDpi(&rect, style, FALSE, exStyle, dpi);
     } else {
@@ -55,8 +73,8 @@ void adjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi) {
 
 int systemMetricForDpi(int index, UINT dpi) {
     // Windows 10 (1607 and later).
-    static const auto forDpi =
-        systemFunction<GetSystemMetricsForDpiFunction>(L"user32.dll", "GetSystemMetricsForDpi");
+    static const auto forDpi = dpiFunction<GetSystemMetricsForDpiFunction>(
+        L"user32.dll", "GetSystemMetricsForDpi", windows10);
     if (forDpi) {
         return forDpi(index, dpi);
     }

@@ -10,3 +10,44 @@ void showMessageBox(HWND owner, std::u16string_view prompt) {
     const std::wstring text = wideString(prompt);
     MessageBoxW(owner, text.c_str(), L"tamlo", MB_OK | MB_ICONWARNING);
 }
+
+namespace {
+
+// The owner held back on this thread (one window thread, one owner at a time).
+HWND heldWindow = nullptr;
+
+bool isHeld(HWND window) {
+    return window && heldWindow && (window == heldWindow || IsChild(heldWindow, window));
+}
+
+LRESULT CALLBACK cbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    // Nonzero refuses the activation or the focus.
+    if ((code == HCBT_ACTIVATE || code == HCBT_SETFOCUS) &&
+        isHeld(reinterpret_cast<HWND>(wParam))) {
+        return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+HeldOwner::HeldOwner(HWND owner) : owner(owner) {
+    // Set once and kept for the thread's life: it passes everything on while no owner is held.
+    // (Wine, when a hook of the thread is removed, stops telling WinEvent hooks of other
+    // processes about the thread's focus changes for a while.)
+    static const HHOOK hook = SetWindowsHookExW(WH_CBT, cbtHook, nullptr, GetCurrentThreadId());
+    if (hook) {
+        heldWindow = owner;
+    }
+}
+
+HeldOwner::~HeldOwner() {
+    heldWindow = nullptr;
+    // The boxes are gone (each box re-enables its owner as it ends). A box took the foreground
+    // from the window, or it would have been made active again: the window takes it back now,
+    // which the thread may do as the last box's thread, and focuses its control on activation.
+    if (IsWindow(owner) && IsWindowEnabled(owner) && !IsIconic(owner) &&
+        GetForegroundWindow() != owner) {
+        SetForegroundWindow(owner);
+    }
+}

@@ -278,6 +278,12 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+template <class Procedure> void QuizWindow::callProcedure(Procedure&& procedure) {
+    procedure();
+    // Whatever boxes it showed are closed: the window is active again.
+    heldOwner.reset();
+}
+
 void QuizWindow::onCreate() {
     screenDpi = dpiForWindow(window);
     dpi = layoutDpiFor(screenDpi, workAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)),
@@ -290,8 +296,9 @@ void QuizWindow::onCreate() {
             SetWindowSubclass(control.window, pushButtonProc, pushButtonSubclass, 0);
         }
     }
-    text1.emplace(control("Text1"),
-                  [this](std::int16_t& keyAscii) { form.Text1_KeyPress(keyAscii); });
+    text1.emplace(control("Text1"), [this](std::int16_t& keyAscii) {
+        callProcedure([&] { form.Text1_KeyPress(keyAscii); });
+    });
     loadIcons();
     // Placed for the primary screen's DPI, with the frame as the system reckons it; the window
     // may have landed on a screen of another DPI, or have another frame.
@@ -330,7 +337,7 @@ void QuizWindow::onCommand(int id, UINT code) {
             if (route.entryDescription) {
                 describeControl(text1->handle(), wide(route.entryDescription));
             }
-            (form.*route.procedure)();
+            callProcedure([&] { (form.*route.procedure)(); });
             return;
         }
     }
@@ -476,9 +483,19 @@ void QuizWindow::setEntryText(const std::u16string& text) {
     SetWindowTextW(text1->handle(), wideString(text).c_str());
 }
 
-void QuizWindow::focusEntry() { SetFocus(text1->handle()); }
+void QuizWindow::focusEntry() {
+    if (heldOwner) {
+        // After a box: the field gets the keyboard when the window is active again.
+        lastFocus = text1->handle();
+        return;
+    }
+    SetFocus(text1->handle());
+}
 
 void QuizWindow::showMessage(const std::u16string& prompt) {
+    if (!heldOwner) {
+        heldOwner.emplace(window);
+    }
     boxOpen = true;
     text1->hold(true);
     showMessageBox(window, prompt);

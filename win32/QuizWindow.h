@@ -4,6 +4,7 @@
 #include "Form1.h"
 #include "FormBuilder.h"
 #include "Gdi.h"
+#include "MessageBox.h"
 #include "QuizView.h"
 
 #include <windows.h>
@@ -52,6 +53,9 @@ private:
     // The window's own icons, big and small, at the sizes of its DPI.
     void loadIcons();
     HWND firstTabStop() const;
+    // Calls a procedure of Form1 for an event of the window. Every procedure that may show a
+    // message box is called through here.
+    template <class Procedure> void callProcedure(Procedure&& procedure);
 
     std::u16string getEntryText() const override;
     void setEntryText(const std::u16string& text) override;
@@ -75,6 +79,9 @@ private:
     // While a message box is open no click or key reaches Form1, whatever delivers it, and
     // nothing changes the answer field.
     bool boxOpen = false;
+    // From the first box a procedure shows until the procedure has ended, the window is never
+    // activated and no control takes the focus (see HeldOwner); then it is activated once.
+    std::optional<HeldOwner> heldOwner;
 
     Form1 form;
 };

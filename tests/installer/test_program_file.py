@@ -65,6 +65,15 @@ def main():
         problems.append(f"subsystem {optional.Subsystem}, not a GUI program")
     report("a GUI program marked terminal-server aware, with DEP and ASLR", problems)
 
+    # Windows reads these as the oldest system the program was made for. Below 6.0 it treats the
+    # program as one from before Vista: the frame metrics it reports (SM_CXPADDEDBORDER among
+    # them) are not those of the frame it draws, so the client area would come out wrong.
+    problems = [f"{name} {major}.{minor}, not 6.1" for name, major, minor in (
+        ("subsystem version", optional.MajorSubsystemVersion, optional.MinorSubsystemVersion),
+        ("operating system version", optional.MajorOperatingSystemVersion,
+         optional.MinorOperatingSystemVersion)) if (major, minor) != (6, 1)]
+    report("made for Windows 7 (subsystem and operating system version 6.1)", problems)
+
     names = section_names(args.program)
     problems = []
     if header.NumberOfSymbols:

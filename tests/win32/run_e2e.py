@@ -3,13 +3,15 @@ a Wine prefix of its own, so that tests can run side by side; cleans everything 
 
 Usage: /usr/bin/python3 run_e2e.py --prefix PREFIX --driver kumbry-driver.exe
            --program kumbry.exe [--dpi 192] [--screen 1366x768] [--shots DIR] [--timeout SECONDS]
-           [--seed N] [--events N] SCENARIO
+           [--seed N] [--events N] [--desktop] SCENARIO
 
 PREFIX is a prepared Wine prefix; it is copied, never used itself. --screen sets the X screen's
 size (by default one big enough for the window at the DPI). With --shots, the screen is
 saved as DIR/SCENARIO-NAME.png wherever the driver asks for a picture named NAME. The driver
 learns the screen's DPI from KUMBRY_DPI, and the random input's seed and length (--seed, --events)
-from KUMBRY_SEED and KUMBRY_EVENTS.
+from KUMBRY_SEED and KUMBRY_EVENTS. With --desktop, every Windows program of the run shows in
+Wine's virtual desktop (one X window as big as the screen, inside which Wine alone places and
+frames the windows, as Windows does), not as X windows of their own.
 """
 
 import argparse
@@ -137,6 +139,7 @@ def main():
     parser.add_argument("--timeout", type=float, default=240)
     parser.add_argument("--seed", type=int)
     parser.add_argument("--events", type=int)
+    parser.add_argument("--desktop", action="store_true")
     parser.add_argument("scenario")
     args = parser.parse_args()
 
@@ -173,6 +176,12 @@ def main():
         if args.dpi != 96:
             run(["wine", "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
                  "/t", "REG_DWORD", "/d", str(args.dpi), "/f"], env)
+            run(["wineserver", "-w"], env)
+        if args.desktop:
+            run(["wine", "reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", "Default",
+                 "/t", "REG_SZ", "/d", f"{size[0]}x{size[1]}", "/f"], env)
+            run(["wine", "reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop",
+                 "/t", "REG_SZ", "/d", "Default", "/f"], env)
             run(["wineserver", "-w"], env)
         if args.shots:
             os.makedirs(args.shots, exist_ok=True)

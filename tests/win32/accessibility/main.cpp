@@ -26,6 +26,10 @@
 #include <string_view>
 #include <vector>
 
+// The headers name IAccIdentity's IID but give the interface no __uuidof.
+__CRT_UUID_DECL(IAccIdentity, 0x7852b78d, 0x1cfd, 0x41c1, 0xa6, 0x15, 0x9c, 0x0c, 0x85, 0x96, 0x0b,
+                0x5f)
+
 using Microsoft::WRL::ComPtr;
 
 namespace {
@@ -295,6 +299,51 @@ void CALLBACK onFocusEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG 
     focusEvents.push_back({window, object, child});
 }
 
+// The events a screen reader speaks from, as a WinEvent hook on the program sees them, in order.
+struct WinEvent {
+    DWORD event;
+    HWND window;
+    LONG object;
+    LONG child;
+};
+std::vector<WinEvent> winEvents;
+
+void CALLBACK onWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                         DWORD) {
+    winEvents.push_back({event, window, object, child});
+}
+
+// Hooks on the program for each of `events` while it lives; the events go to winEvents.
+class EventHooks {
+public:
+    EventHooks(DWORD process, std::initializer_list<DWORD> events) {
+        for (DWORD event : events) {
+            hooks.push_back(SetWinEventHook(event, event, nullptr, onWinEvent, process, 0,
+                                            WINEVENT_OUTOFCONTEXT));
+        }
+    }
+    ~EventHooks() {
+        for (HWINEVENTHOOK hook : hooks) {
+            if (hook) {
+                UnhookWinEvent(hook);
+            }
+        }
+    }
+    EventHooks(const EventHooks&) = delete;
+    EventHooks& operator=(const EventHooks&) = delete;
+    bool set() const {
+        return std::all_of(hooks.begin(), hooks.end(), [](HWINEVENTHOOK h) { return h; });
+    }
+
+private:
+    std::vector<HWINEVENTHOOK> hooks;
+};
+
+// Handles this thread's messages for `seconds`: the hooks' events that are on their way arrive.
+void collectEvents(double seconds) {
+    waitHandlingMessages(seconds, [] { return false; });
+}
+
 // Tab onto a picture box: the focus event a screen reader hooks names the box, and the object
 // it gets from that event reads "Ребус N", graphic, focused.
 void checkFocusEvent(Report& report, const Program& program, HWND main, HWND box,
@@ -352,24 +401,223 @@ void checkFocusEvent(Report& report, const Program& program, HWND main, HWND box
 }
 
 // A numbered button pressed: the answer field, which takes the focus, is described by the puzzle
-// it now answers.
-void checkChosenPuzzle(Report& report, HWND main, const std::vector<FoundControl>& controls) {
-    HWND button = nullptr, field = nullptr;
+// it now answers, and a screen reader is told that the description changed (it reads a changed
+// description only when told). The same button again changes nothing, so tells nothing.
+void checkChosenPuzzle(Report& report, const Program& program, HWND main,
+                       const std::vector<FoundControl>& controls) {
+    HWND field = nullptr;
+    auto button = [&](std::string_view name) {
+        for (const FoundControl& control : controls) {
+            if (std::string_view(control.row->name) == name) {
+                return control.window;
+            }
+        }
+        return HWND{};
+    };
     for (const FoundControl& control : controls) {
-        if (std::string_view(control.row->name) == "Command5") {
-            button = control.window;
-        } else if (control.row->kind == ControlKind::EntryField) {
+        if (control.row->kind == ControlKind::EntryField) {
             field = control.window;
         }
     }
-    SendMessageW(button, BM_CLICK, 0, 0);
-    const bool focused = waitFor(5, [&] { return focusOf(main) == field; });
-    const std::optional<std::wstring> description =
-        descriptionOf(objectOf(field, OBJID_CLIENT).Get());
-    report.check(focused && description == L"Выбран ребус 5",
-                 std::string("after button 5 the field ") + (focused ? "has" : "lacks") +
-                     " the focus and is described as " +
-                     (description ? quoted(*description) : "nothing"));
+    EventHooks hooks(program.id(), {EVENT_OBJECT_DESCRIPTIONCHANGE});
+    if (!report.check(hooks.set(), "a description change hook on the program")) {
+        return;
+    }
+    struct Step {
+        const char* button;
+        const wchar_t* description;
+        int events; // description changes of the field's client area
+    };
+    constexpr Step steps[] = {
+        {"Command5", L"Выбран ребус 5", 1},
+        {"Command5", L"Выбран ребус 5", 0},
+        {"Command2", L"Выбран ребус 2", 1},
+    };
+    for (const Step& step : steps) {
+        winEvents.clear();
+        SendMessageW(button(step.button), BM_CLICK, 0, 0);
+        const bool focused = waitFor(5, [&] { return focusOf(main) == field; });
+        const std::optional<std::wstring> description =
+            descriptionOf(objectOf(field, OBJID_CLIENT).Get());
+        report.check(focused && description == step.description,
+                     std::string("after ") + step.button + " the field " +
+                         (focused ? "has" : "lacks") + " the focus and is described as " +
+                         (description ? quoted(*description) : "nothing"));
+        auto count = [&] {
+            return std::count_if(winEvents.begin(), winEvents.end(), [&](const WinEvent& e) {
+                return e.event == EVENT_OBJECT_DESCRIPTIONCHANGE && e.window == field &&
+                       e.object == OBJID_CLIENT && e.child == CHILDID_SELF;
+            });
+        };
+        waitHandlingMessages(2, [&] { return count() >= step.events && step.events > 0; });
+        collectEvents(0.3); // a second event of the same change would be here by now
+        report.check(count() == step.events, std::string("after ") + step.button + ", " +
+                                                 std::to_string(count()) +
+                                                 " description change events for the field (" +
+                                                 std::to_string(step.events) + " expected)");
+    }
+}
+
+// The interfaces a screen reader or UI Automation's proxies ask a control's object for, beside
+// IAccessible.
+struct Interface {
+    const char* name;
+    IID iid;
+};
+const Interface interfaces[] = {
+    {"IEnumVARIANT", __uuidof(IEnumVARIANT)},
+    {"IServiceProvider", __uuidof(IServiceProvider)},
+    {"IAccIdentity", __uuidof(IAccIdentity)},
+    {"IOleWindow", __uuidof(IOleWindow)},
+};
+
+// A control whose program describes it answers with an object of its own over the system's:
+// it offers each interface the system's own object for that control offers, and its identity
+// (IAccIdentity, by which UI Automation recognises a control's object) is the system's.
+void checkInterfaces(Report& report, const std::vector<FoundControl>& controls) {
+    for (const FoundControl& control : controls) {
+        if (control.row->kind != ControlKind::EntryField &&
+            !(control.row->kind == ControlKind::Button && control.row->accessibleDescription)) {
+            continue;
+        }
+        ComPtr<IAccessible> system;
+        CreateStdAccessibleObject(control.window, OBJID_CLIENT, __uuidof(IAccessible),
+                                  reinterpret_cast<void**>(system.GetAddressOf()));
+        ComPtr<IAccessible> object = objectOf(control.window, OBJID_CLIENT);
+        if (!system || !object) {
+            report.fail(std::string(control.row->name) + ": no object to ask");
+            continue;
+        }
+        std::string missing, offered;
+        for (const Interface& i : interfaces) {
+            ComPtr<IUnknown> fromSystem, fromObject;
+            system->QueryInterface(i.iid, reinterpret_cast<void**>(fromSystem.GetAddressOf()));
+            const HRESULT result =
+                object->QueryInterface(i.iid, reinterpret_cast<void**>(fromObject.GetAddressOf()));
+            if (!fromSystem) {
+                continue;
+            }
+            offered += std::string(offered.empty() ? "" : ", ") + i.name;
+            if (!fromObject) {
+                missing +=
+                    std::string(missing.empty() ? "" : ", ") + i.name + " (" + hex(result) + ")";
+            }
+        }
+        report.check(missing.empty(), std::string(control.row->name) +
+                                          "'s object offers what the system's does (" + offered +
+                                          ")" + (missing.empty() ? "" : ": it lacks " + missing));
+        ComPtr<IAccIdentity> systemIdentity, identity;
+        system.As(&systemIdentity);
+        object.As(&identity);
+        if (systemIdentity) {
+            BYTE* mine = nullptr;
+            BYTE* theirs = nullptr;
+            DWORD mineLength = 0, theirsLength = 0;
+            const bool same =
+                identity &&
+                SUCCEEDED(identity->GetIdentityString(CHILDID_SELF, &mine, &mineLength)) &&
+                SUCCEEDED(
+                    systemIdentity->GetIdentityString(CHILDID_SELF, &theirs, &theirsLength)) &&
+                mineLength == theirsLength && std::equal(mine, mine + mineLength, theirs);
+            CoTaskMemFree(mine);
+            CoTaskMemFree(theirs);
+            report.check(same, std::string(control.row->name) +
+                                   "'s object has the identity of the system's object");
+        }
+    }
+}
+
+// The results button shows two boxes in a row. Between them the window is never made active and
+// no control of it takes the focus: a screen reader would speak the window and the control
+// there, between the two results. The second box comes to the front whole; once it is closed,
+// the window is active again and the button has the focus, told no more than once.
+void checkBetweenBoxes(Report& report, const Program& program, HWND main,
+                       const std::vector<FoundControl>& controls) {
+    HWND results = nullptr;
+    for (const FoundControl& control : controls) {
+        if (std::string_view(control.row->name) == "Command9") {
+            results = control.window;
+        }
+    }
+    SetForegroundWindow(main);
+    waitFor(5, [&] { return GetForegroundWindow() == main; });
+    auto openBox = [&]() -> HWND {
+        for (HWND box : topLevelWindows(program.id(), L"#32770")) {
+            return box;
+        }
+        return nullptr;
+    };
+    clickWindow(results);
+    const HWND first = waitFor(5, openBox);
+    if (!report.check(first && waitFor(5, [&] { return GetForegroundWindow() == first; }),
+                      "the results button shows a box in front")) {
+        return;
+    }
+    EventHooks hooks(program.id(), {EVENT_SYSTEM_FOREGROUND, EVENT_OBJECT_FOCUS});
+    if (!report.check(hooks.set(), "foreground and focus hooks on the program")) {
+        return;
+    }
+    collectEvents(0.3);
+    winEvents.clear();
+    waitFor(5, [&] {
+        HWND focus = focusOf(first);
+        return focus && GetParent(focus) == first;
+    });
+    pressKey(VK_RETURN);
+    HWND second = nullptr;
+    std::optional<Box> box;
+    waitHandlingMessages(5, [&] {
+        second = openBox();
+        box = second && second != first ? readBox(second) : std::nullopt;
+        return box && GetForegroundWindow() == second && box->prompt.starts_with(L"Неправильных");
+    });
+    collectEvents(0.3);
+    auto ofWindow = [&](const WinEvent& e) {
+        return e.window == main || (IsWindow(e.window) && GetAncestor(e.window, GA_ROOT) == main);
+    };
+    auto count = [&](DWORD event, HWND window) {
+        return std::count_if(winEvents.begin(), winEvents.end(), [&](const WinEvent& e) {
+            return e.event == event && (window ? e.window == window : ofWindow(e));
+        });
+    };
+    const bool secondShown = box && box->prompt == L"Неправильных ответов:  0";
+    report.check(secondShown && GetForegroundWindow() == second,
+                 "the second results box comes to the front, reading " +
+                     (box ? quoted(box->prompt) : std::string("nothing")));
+    const auto foreground = count(EVENT_SYSTEM_FOREGROUND, nullptr);
+    const auto focus = count(EVENT_OBJECT_FOCUS, nullptr);
+    report.check(foreground == 0 && focus == 0,
+                 "between the two results boxes, " + std::to_string(foreground) +
+                     " foreground and " + std::to_string(focus) +
+                     " focus events of the window or its controls (none expected)");
+    // Wine raises no foreground events at all; where a system does, the box's is the one.
+    const bool foregroundTold = count(EVENT_SYSTEM_FOREGROUND, second) > 0;
+    if (!foregroundTold) {
+        report.note("this system raises no foreground event for the second box: only the focus "
+                    "events are measured");
+    }
+    if (!secondShown) {
+        return;
+    }
+    winEvents.clear();
+    waitFor(5, [&] {
+        HWND focused = focusOf(second);
+        return focused && GetParent(focused) == second;
+    });
+    pressKey(VK_RETURN);
+    const bool back = waitHandlingMessages(
+        5, [&] { return GetForegroundWindow() == main && focusOf(main) == results; });
+    collectEvents(0.5);
+    report.check(back && IsWindowEnabled(main),
+                 "after the second box the window is enabled, in front, the results button "
+                 "focused");
+    // (Wine raises no focus event for the activation given back after the boxes.)
+    const auto foregroundBack = count(EVENT_SYSTEM_FOREGROUND, main);
+    const auto focusBack = count(EVENT_OBJECT_FOCUS, results);
+    report.check(foregroundBack == (foregroundTold ? 1 : 0) && focusBack <= 1,
+                 "and told at most once: " + std::to_string(foregroundBack) +
+                     " foreground events of the window, " + std::to_string(focusBack) +
+                     " focus events of the button");
 }
 
 // A screen reader may hold a box's object after the window has gone: the program still ends
@@ -445,7 +693,9 @@ void readProgram(Report& report, const std::wstring& path) {
     const std::wstring name2 = textFor(*picture2->row);
     checkFromPoint(report, picture2->window, name2);
     checkFocusEvent(report, program, main, picture2->window, name2);
-    checkChosenPuzzle(report, main, controls);
+    checkChosenPuzzle(report, program, main, controls);
+    checkInterfaces(report, controls);
+    checkBetweenBoxes(report, program, main, controls);
     checkAfterClose(report, program, main, objectOf(picture2->window, OBJID_CLIENT));
 }
 

@@ -55,6 +55,32 @@ void checkControls(Report& report, Quiz& quiz, UINT dpi) {
     const LONG style = GetWindowLongW(quiz.window(), GWL_STYLE);
     report.check((style & (WS_THICKFRAME | WS_MAXIMIZEBOX)) == 0 && (style & WS_CAPTION),
                  "the window has a caption and a fixed size: no sizing frame, no maximise box");
+    // The frame the system draws is the one the program reckons with (AdjustWindowRectEx at the
+    // screen's DPI) when it places the window. (A change of DPI sent to the window alone leaves
+    // the system's frame as it was.)
+    if (dpi == screenDpi()) {
+        using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+        const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+        RECT reckoned{0, 0, 0, 0};
+        const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(quiz.window(), GWL_EXSTYLE));
+        if (adjustForDpi) {
+            adjustForDpi(&reckoned, static_cast<DWORD>(style), FALSE, exStyle, dpi);
+        } else {
+            AdjustWindowRectEx(&reckoned, static_cast<DWORD>(style), FALSE, exStyle);
+        }
+        const RECT outer = screenRect(quiz.window()), inner = clientScreenRect(quiz.window());
+        const RECT drawn{outer.left - inner.left, outer.top - inner.top, outer.right - inner.right,
+                         outer.bottom - inner.bottom};
+        auto sides = [](const RECT& r) {
+            return std::to_string(-r.left) + ", " + std::to_string(-r.top) + ", " +
+                   std::to_string(r.right) + ", " + std::to_string(r.bottom);
+        };
+        report.check(
+            sameRect(drawn, reckoned),
+            "the frame drawn around the client area is " + sides(drawn) +
+                " px (left, top, right, bottom), as the program reckons it: " + sides(reckoned));
+    }
     const auto children = childrenOf(quiz.window());
     report.check(children.size() == form1Description.controls.size(),
                  "the window has " + std::to_string(children.size()) + " controls, expected " +
@@ -136,15 +162,69 @@ RECT inkIn(const Pixels& pixels, const RECT& area) {
     return ink;
 }
 
+// How wide `text` is in ink, drawn in the font selected into `dc` (black on white, off the
+// screen): a bitmap font's narrow glyphs ("1") have wide side bearings, so the ink is much
+// narrower than the advance.
+LONG inkWidthOf(HDC dc, const std::wstring& text, SIZE extent) {
+    const int width = extent.cx + 16, height = extent.cy + 4;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!memory || !bitmap) {
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+        return -1;
+    }
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    HGDIOBJ oldFont = SelectObject(memory, GetCurrentObject(dc, OBJ_FONT));
+    RECT all{0, 0, width, height};
+    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(memory, RGB(0, 0, 0));
+    SetBkMode(memory, TRANSPARENT);
+    TextOutW(memory, 8, 2, text.c_str(), static_cast<int>(text.size()));
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    int left = width, right = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!closeColours(pixels[y * width + x] & 0xFFFFFF, 0xFFFFFF, 40)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+    }
+    SelectObject(memory, oldFont);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return right > left ? right - left : 0;
+}
+
 // Every caption fits its control: measured in the classic dialog font at 8 points, and seen
 // on the screen, where the drawn text must be as wide as measured (so the measuring font is
-// the control's) and lie inside the control, not cut off at its edges.
+// the control's) and lie inside the control, not cut off at its edges. The font is the one a
+// Russian Windows gives for it: its bitmap MS Sans Serif with the Cyrillic code page, whose
+// fixed sizes step at 120 and 144 DPI (the test prefix registers Wine's own as Windows does).
 void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
     HDC screen = GetDC(nullptr);
     HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
                              FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                              DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
     HGDIOBJ old = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE] = L"";
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen, &metrics);
+    // A raster font has neither of these bits.
+    const bool bitmap = !(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE));
+    report.check(std::wstring_view(face) == L"MS Sans Serif" && bitmap &&
+                     metrics.tmCharSet == RUSSIAN_CHARSET,
+                 "the form's font is the bitmap MS Sans Serif in Cyrillic: " + quoted(face) +
+                     (bitmap ? ", bitmap" : ", scalable") + ", character set " +
+                     std::to_string(metrics.tmCharSet) + ", " + std::to_string(metrics.tmHeight) +
+                     " px high");
     const Pixels window = captureScreen(clientScreenRect(quiz.window()));
     for (const ControlRow& row : form1Description.controls) {
         HWND control = quiz.control(row.name);
@@ -175,16 +255,17 @@ void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
         const RECT ink = inkIn(window, area);
         const LONG inkWidth = ink.right - ink.left;
         const bool drawn = inkWidth > 0;
-        // The glyphs' side bearings, and the smoothing of a scaled font, make the ink a little
-        // narrower or wider than the advance; another font would be wider or narrower by more.
-        const bool sameFont = drawn && std::abs(inkWidth - extent.cx) <=
-                                           std::max<LONG>(scaled(3, dpi), extent.cx / 20);
+        // As wide as the caption in this font drawn off the screen; another font, or another
+        // size of it, would be wider or narrower by more.
+        const LONG expectedInk = inkWidthOf(screen, caption, extent);
+        const bool sameFont = drawn && std::abs(inkWidth - expectedInk) <= 1;
         const bool inside = drawn && ink.right < area.right && ink.bottom < area.bottom;
         report.check(extent.cx <= width && extent.cy <= height && sameFont && inside,
                      std::string(row.name) + " caption " + quoted(caption) + ": " +
                          std::to_string(extent.cx) + "×" + std::to_string(extent.cy) + " in " +
                          std::to_string(width) + "×" + std::to_string(height) + ", drawn " +
                          (drawn ? std::to_string(inkWidth) + " wide" : "nowhere") +
+                         (sameFont ? "" : " (" + std::to_string(expectedInk) + " in this font)") +
                          (inside ? "" : ", cut off"));
     }
     SelectObject(screen, old);

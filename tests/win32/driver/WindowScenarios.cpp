@@ -8,6 +8,8 @@
 #include "Quiz.h"
 #include "Scenarios.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -124,34 +126,104 @@ void checkNextControlSelects(Report& report, Quiz& quiz) {
                                              std::to_string(start) + "…" + std::to_string(end));
 }
 
-// Requests to maximise the fixed window change nothing.
+// The buttons of the caption as the system finds them under the pointer, from the right end of
+// the caption to its left, each once: HTCLOSE, HTMAXBUTTON, HTMINBUTTON, ... and where it has
+// found a maximise button, the middle of it.
+std::vector<LRESULT> captionButtons(HWND window, POINT& maximise) {
+    const RECT outer = screenRect(window), inner = clientScreenRect(window);
+    // Halfway down the caption, the band between the frame's top and the client area.
+    const int border = inner.left - outer.left;
+    const int y = (outer.top + border + inner.top) / 2;
+    std::vector<LRESULT> found;
+    int maxRight = 0, maxLeft = 0;
+    for (int x = outer.right - 1; x > outer.left; --x) {
+        const LRESULT hit = SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+        if (hit == HTMAXBUTTON) {
+            maxRight = maxRight ? maxRight : x;
+            maxLeft = x;
+        }
+        if (hit != HTCAPTION && hit != HTBORDER && hit != HTNOWHERE &&
+            (found.empty() || found.back() != hit)) {
+            found.push_back(hit);
+        }
+    }
+    maximise = {(maxLeft + maxRight) / 2, y};
+    return found;
+}
+
+std::string hitName(LRESULT hit) {
+    switch (hit) {
+    case HTCLOSE:
+        return "close";
+    case HTMAXBUTTON:
+        return "maximise";
+    case HTMINBUTTON:
+        return "minimise";
+    case HTSYSMENU:
+        return "system menu";
+    default:
+        return "hit " + std::to_string(hit);
+    }
+}
+
+// Requests to maximise the fixed window change nothing: the caption's buttons as the system
+// draws them, and whatever asks for a maximised window.
 void checkNoMaximise(Report& report, Quiz& quiz) {
+    POINT maximise{};
+    const std::vector<LRESULT> buttons = captionButtons(quiz.window(), maximise);
+    std::string names;
+    for (LRESULT hit : buttons) {
+        names += (names.empty() ? "" : ", ") + hitName(hit);
+    }
+    const bool hasMaximise =
+        std::find(buttons.begin(), buttons.end(), HTMAXBUTTON) != buttons.end();
+    report.check(std::find(buttons.begin(), buttons.end(), HTCLOSE) != buttons.end() &&
+                     std::find(buttons.begin(), buttons.end(), HTMINBUTTON) != buttons.end(),
+                 "the caption has a close and a minimise button (from the right: " + names + ")");
+    // Windows draws a minimise box alone beside a greyed maximise box; a click there does
+    // nothing (checked below).
+    if (hasMaximise) {
+        report.note("the caption shows a maximise box beside the minimise box, as Windows draws "
+                    "it for a window that can only be minimised");
+    }
     const RECT before = screenRect(quiz.window());
     struct Request {
-        const char* what;
-        void (*send)(Quiz& quiz);
+        std::string what;
+        std::function<void()> send;
     };
-    const Request requests[] = {
-        {"SC_MAXIMIZE", [](Quiz& q) { PostMessageW(q.window(), WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
+    HWND window = quiz.window();
+    std::vector<Request> requests = {
+        {"SC_MAXIMIZE", [=] { PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0); }},
         // What a double click on the caption sends.
         {"SC_MAXIMIZE from the caption",
-         [](Quiz& q) { PostMessageW(q.window(), WM_SYSCOMMAND, SC_MAXIMIZE | HTCAPTION, 0); }},
+         [=] { PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE | HTCAPTION, 0); }},
         {"a double click on the caption",
-         [](Quiz& q) {
-             clickCaption(q.window());
-             clickCaption(q.window());
+         [=] {
+             clickCaption(window);
+             clickCaption(window);
          }},
     };
+    if (hasMaximise) {
+        requests.push_back({"a click on the maximise box", [=] {
+                                SetCursorPos(maximise.x, maximise.y);
+                                waitFor(2, [&] {
+                                    POINT at{};
+                                    return GetCursorPos(&at) && at.x == maximise.x &&
+                                           at.y == maximise.y;
+                                });
+                                sendInput(clickEvents(maximise.x, maximise.y));
+                            }});
+    }
     for (const Request& request : requests) {
-        request.send(quiz);
+        request.send();
         settle(0.6);
-        const RECT after = screenRect(quiz.window());
-        const bool same = EqualRect(&before, &after) && !IsZoomed(quiz.window());
-        report.check(same, std::string(request.what) + " leaves the window " +
-                               (IsZoomed(quiz.window()) ? "maximised, " : "not maximised, ") +
-                               "at " + describe(after) + " (before " + describe(before) + ")");
-        if (IsZoomed(quiz.window())) {
-            ShowWindow(quiz.window(), SW_RESTORE);
+        const RECT after = screenRect(window);
+        const bool same = EqualRect(&before, &after) && !IsZoomed(window);
+        report.check(same, request.what + " leaves the window " +
+                               (IsZoomed(window) ? "maximised, " : "not maximised, ") + "at " +
+                               describe(after) + " (before " + describe(before) + ")");
+        if (IsZoomed(window)) {
+            ShowWindow(window, SW_RESTORE);
             settle();
         }
     }
