@@ -1,6 +1,7 @@
 #include "FormBuilder.h"
 
 #include "ControlAccessible.h"
+#include "FormFont.h"
 #include "PictureBox.h"
 #include "Text.h"
 
@@ -89,13 +90,7 @@ void layoutForm(std::span<const FormControl> controls, UINT dpi) {
     }
 }
 
-FontHandle makeFormFont(UINT dpi) {
-    // The classic dialog font at 8 points, with its Cyrillic letters.
-    return FontHandle(CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
-                                  FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                                  L"MS Sans Serif"));
-}
+FontHandle makeFormFont(UINT dpi) { return FontHandle(createFormFont(static_cast<int>(dpi))); }
 
 void setFormFont(std::span<const FormControl> controls, HFONT font) {
     for (const FormControl& control : controls) {

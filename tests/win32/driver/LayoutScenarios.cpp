@@ -2,6 +2,7 @@
 // puzzle pictures as drawn on the screen, at the standard DPI and at twice that.
 
 #include "FormDescription.h"
+#include "FormFont.h"
 #include "Picture.h"
 #include "Quiz.h"
 #include "Scenarios.h"
@@ -202,16 +203,12 @@ LONG inkWidthOf(HDC dc, const std::wstring& text, SIZE extent) {
     return right > left ? right - left : 0;
 }
 
-// Every caption fits its control: measured in the classic dialog font at 8 points, and seen
-// on the screen, where the drawn text must be as wide as measured (so the measuring font is
-// the control's) and lie inside the control, not cut off at its edges. The font is the one a
-// Russian Windows gives for it: its bitmap MS Sans Serif with the Cyrillic code page, whose
-// fixed sizes step at 120 and 144 DPI (the test prefix registers Wine's own as Windows does).
-void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
+// The form's font is the one a Russian Windows gives for it: its bitmap MS Sans Serif with the
+// Cyrillic code page, whose fixed sizes step at 120 and 144 DPI (the test prefix registers Wine's
+// own as Windows does).
+void checkBitmapFont(Report& report, UINT dpi) {
     HDC screen = GetDC(nullptr);
-    HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE,
-                             FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+    HFONT font = createFormFont(static_cast<int>(dpi));
     HGDIOBJ old = SelectObject(screen, font);
     wchar_t face[LF_FACESIZE] = L"";
     GetTextFaceW(screen, LF_FACESIZE, face);
@@ -225,6 +222,20 @@ void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
                      (bitmap ? ", bitmap" : ", scalable") + ", character set " +
                      std::to_string(metrics.tmCharSet) + ", " + std::to_string(metrics.tmHeight) +
                      " px high");
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+}
+
+} // namespace
+
+// Every caption fits its control: measured in the form's font at the DPI the form is laid out
+// at, and seen on the screen, where the drawn text must be as wide as measured (so the measuring
+// font is the control's) and lie inside the control, not cut off at its edges.
+void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi, const std::string& when) {
+    HDC screen = GetDC(nullptr);
+    HFONT font = createFormFont(static_cast<int>(dpi));
+    HGDIOBJ old = SelectObject(screen, font);
     const Pixels window = captureScreen(clientScreenRect(quiz.window()));
     for (const ControlRow& row : form1Description.controls) {
         HWND control = quiz.control(row.name);
@@ -261,7 +272,7 @@ void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
         const bool sameFont = drawn && std::abs(inkWidth - expectedInk) <= 1;
         const bool inside = drawn && ink.right < area.right && ink.bottom < area.bottom;
         report.check(extent.cx <= width && extent.cy <= height && sameFont && inside,
-                     std::string(row.name) + " caption " + quoted(caption) + ": " +
+                     when + std::string(row.name) + " caption " + quoted(caption) + ": " +
                          std::to_string(extent.cx) + "×" + std::to_string(extent.cy) + " in " +
                          std::to_string(width) + "×" + std::to_string(height) + ", drawn " +
                          (drawn ? std::to_string(inkWidth) + " wide" : "nowhere") +
@@ -272,6 +283,8 @@ void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi) {
     DeleteObject(font);
     ReleaseDC(nullptr, screen);
 }
+
+namespace {
 
 Picture loadJpeg(int number, UINT dpi) {
     const std::string path = std::string(KUMBRY_PICTURES_DIR) + "/" + std::to_string(number) +
@@ -465,6 +478,7 @@ void layoutAt(Report& report, const std::wstring& path, UINT dpi) {
     report.check(quiz.focus() == quiz.control("Picture1"),
                  "the focus at start is on " + quiz.nameOf(quiz.focus()) + ", expected Picture1");
     report.check(!quiz.openBox(), "no message box at start");
+    checkBitmapFont(report, dpi);
     checkCaptionsFit(report, quiz, dpi);
     checkPictures(report, quiz, dpi);
     checkBoxCoversLabel(report, quiz);

@@ -561,58 +561,7 @@ int checkOnWorkArea(Report& report, Quiz& quiz, int expected, const std::string&
     report.check(off == 0,
                  when + ": every control inside the work area (" + std::to_string(off) + " not)");
 
-    // Captions whole: as wide as the form's font at that DPI measures them, inside the control.
-    HDC screen = GetDC(nullptr);
-    HFONT font = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
-    HGDIOBJ old = SelectObject(screen, font);
-    const Pixels shot = settledCapture(quiz, quiz.window(), clientScreenRect(quiz.window()));
-    const std::uint32_t background = formColour(quiz);
-    for (const ControlRow& row : form1Description.controls) {
-        HWND control = quiz.control(row.name);
-        if (!control || !row.caption) {
-            continue;
-        }
-        const std::wstring caption = reinterpret_cast<const wchar_t*>(row.caption);
-        SIZE extent{};
-        GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &extent);
-        RECT area = screenRect(control);
-        const LONG width = area.right - area.left, height = area.bottom - area.top;
-        const int border = MulDiv(3, dpi, 96);
-        if (row.kind == ControlKind::Button) {
-            InflateRect(&area, -border, -border);
-        } else if (HWND box = quiz.control("Picture8"); std::string_view(row.name) == "Label9") {
-            area.right = std::min(area.right, screenRect(box).left); // the box covers its edge
-        }
-        // The ink: what differs from the control's own background (the form's, for a label;
-        // the button's face, taken at its inner corner).
-        const std::uint32_t ground =
-            row.kind == ControlKind::Button ? shot.at(area.left, area.top) : background;
-        RECT ink{area.right, area.bottom, area.left, area.top};
-        for (int y = area.top; y < area.bottom; ++y) {
-            for (int x = area.left; x < area.right; ++x) {
-                if (!closeColours(shot.at(x, y), ground, 40)) {
-                    ink.left = std::min<LONG>(ink.left, x);
-                    ink.top = std::min<LONG>(ink.top, y);
-                    ink.right = std::max<LONG>(ink.right, x + 1);
-                    ink.bottom = std::max<LONG>(ink.bottom, y + 1);
-                }
-            }
-        }
-        const LONG inkWidth = ink.right - ink.left;
-        const bool whole = inkWidth > 0 && ink.right < area.right && ink.bottom < area.bottom &&
-                           std::abs(inkWidth - extent.cx) <= std::max<LONG>(border, extent.cx / 20);
-        report.check(extent.cx <= width && extent.cy <= height && whole,
-                     when + ": " + row.name + " caption " + quoted(caption) + " " +
-                         std::to_string(extent.cx) + "×" + std::to_string(extent.cy) + " in " +
-                         std::to_string(width) + "×" + std::to_string(height) + ", drawn " +
-                         std::to_string(std::max<LONG>(0, inkWidth)) + " wide" +
-                         (whole ? "" : ", not whole"));
-    }
-    SelectObject(screen, old);
-    DeleteObject(font);
-    ReleaseDC(nullptr, screen);
+    checkCaptionsFit(report, quiz, static_cast<UINT>(dpi), when + ": ");
 
     // The pictures at that DPI, shrunk from the double-size ones.
     for (const ControlRow& row : form1Description.controls) {
