@@ -71,16 +71,24 @@ def end_session(procs, logs, show_logs, folder):
     shutil.rmtree(folder, ignore_errors=True)
 
 
-class Desktop:
-    """Set `failed` when the test failed without an exception: on leaving, what every program
+class Session:
+    """What every test desktop has, the X desktop and each compositor alike: a folder of its own,
+    the programs started there (each with a log, ended on leaving), commands run in its
+    environment (`env`: the display and the runtime folder), and screenshots where it takes them.
+    A subclass sets its name, starts its servers in _set_up() (returning self) and may take
+    more down in __exit__ before calling this one's.
+
+    Set `failed` when the test failed without an exception: on leaving, what every program
     started here wrote is printed then, as it is after an exception."""
 
-    def __init__(self, width=1024, height=768):
-        self.size = (width, height)
+    name = "session"
+
+    def __init__(self):
         self.procs = []
         self.logs = []  # (what, path) of the output of each program started here
         self.failed = False
-        self.tmp = tempfile.mkdtemp(prefix="kumbry-e2e-")
+        self.env = dict(os.environ)
+        self.tmp = tempfile.mkdtemp(prefix=f"kumbry-{self.name}-")
 
     def log_file(self, what):
         """A new file in the desktop's directory for a program's output, printed on failure."""
@@ -106,6 +114,40 @@ class Desktop:
             raise
 
     def _set_up(self):
+        raise NotImplementedError
+
+    def __exit__(self, exc_type, *exc):
+        end_session(self.procs, self.logs, exc_type is not None or self.failed, self.tmp)
+
+    def run(self, *cmd):
+        return subprocess.run(cmd, env=self.env, check=True, capture_output=True, text=True).stdout
+
+    def run_ok(self, *cmd):
+        return subprocess.run(cmd, env=self.env, capture_output=True).returncode == 0
+
+    def launch(self, *cmd, env=None):
+        return self.start(list(cmd), env=dict(self.env, **(env or {})))
+
+    def program_env(self, **extra):
+        """The environment for the program under test here: the desktop's, with the
+        accessibility bridge on (the tests read the window through it) and what is given."""
+        return dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **extra)
+
+    def screenshot(self, path):
+        raise TestFailure(f"no screenshots of {self.name} here")
+
+
+class Desktop(Session):
+    """An X server of its own (Xvfb) with a Russian keyboard layout and a small window manager;
+    real input through the X server's test extension (xdotool)."""
+
+    name = "x"
+
+    def __init__(self, width=1024, height=768):
+        super().__init__()
+        self.size = (width, height)
+
+    def _set_up(self):
         read_fd, write_fd = os.pipe()
         try:
             self.start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
@@ -129,18 +171,6 @@ class Desktop:
         self.start(["openbox", "--sm-disable"], env=self.env)
         wait_for("the window manager", lambda: self.run_ok("wmctrl", "-m"))
         return self
-
-    def __exit__(self, exc_type, *exc):
-        end_session(self.procs, self.logs, exc_type is not None or self.failed, self.tmp)
-
-    def run(self, *cmd):
-        return subprocess.run(cmd, env=self.env, check=True, capture_output=True, text=True).stdout
-
-    def run_ok(self, *cmd):
-        return subprocess.run(cmd, env=self.env, capture_output=True).returncode == 0
-
-    def launch(self, *cmd, env=None):
-        return self.start(list(cmd), env=dict(self.env, **(env or {})))
 
     # Real input, through the X server.
     def click_at(self, x, y):

@@ -89,11 +89,13 @@ def set_clipboard(desktop, data):
 
 
 class Quiz:
-    """The program on a desktop, its controls, and a record of every message box it shows."""
+    """The program on a desktop, its controls, and a record of every message box it shows. The
+    program runs in the environment given (`env`), by default the desktop's own."""
 
-    def __init__(self, desktop, program):
+    def __init__(self, desktop, program, env=None):
         self.desktop = desktop
-        self.proc = desktop.start([program], env=desktop.env)
+        self.env = desktop.env if env is None else env
+        self.proc = desktop.start([program], env=self.env)
 
         def this_app():
             desktop = Atspi.get_desktop(0)
