@@ -44,8 +44,8 @@ QByteArray platformsToTry() {
 
 QByteArray triedPlatforms;
 
-// The line that tells there is no display to open: the X platform is the only one to try and
-// no display is named.
+// The line that tells there is no display to open: the X platform was to be tried and no X
+// display is named.
 const QByteArray noDisplay =
     QByteArrayLiteral("нет дисплея: программе нужен графический сеанс (DISPLAY не задан)");
 
