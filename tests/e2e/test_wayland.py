@@ -97,10 +97,6 @@ class CompositorQuiz(Quiz):
             self.desktop.key("shift", "Tab")
         wait_until("the field focused", self.field_focused)
 
-    def desktop_shows_box(self):
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^tamlo$"],
-                              env=self.desktop.env, capture_output=True).returncode == 0
-
     def ok_button(self):
         return find(self.alert, "push button", "OK")
 
@@ -193,7 +189,7 @@ def case_mouse_on_ok(desktop, program, platform, tally, tries):
                 quiz.next_box()
                 if platform == "xcb":
                     # A click lands where the X server shows the box: once it is mapped there.
-                    wait_until("the box on the X screen", lambda: quiz.desktop_shows_box())
+                    wait_until("the box on the X screen", quiz.box_on_screen)
                 if when != "at once":
                     wait_until("the box to take the keyboard", quiz.box_has_focus)
                 quiz.click(quiz.ok_button(), pointer)
