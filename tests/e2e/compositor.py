@@ -281,7 +281,7 @@ class Sway(Compositor):
         base = self.base_env()
         self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, WLR_BACKENDS="headless",
                         WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman", LANG="C.UTF-8")
-        self.compositor = self.start(["sway", "-c", config], env=self.env)
+        self.compositor = self.start(["sway", "-c", config], env=self.env, own_group=True)
 
         def sockets():
             names = os.listdir(self.runtime)
@@ -296,6 +296,10 @@ class Sway(Compositor):
         wait_for("the X display's number", lambda: read_text(display_file).strip())
         self.display = read_text(display_file).strip()
         self.env["DISPLAY"] = self.display
+        # sway names the display before its XWayland has started; a program started earlier
+        # waits for it, unseen. Under load sway 1.7 now and then never finishes starting it (it
+        # waits for XWayland's ready signal, XWayland for sway): that is told here.
+        wait_for("sway's XWayland to answer an X client", self._x_answers, timeout=30)
 
         keymap = os.path.join(self.tmp, "keymap.xkb")
         source = os.path.join(self.tmp, "keymap-source.xkb")
@@ -306,6 +310,13 @@ class Sway(Compositor):
         self._start_input()
         self.send([f"keymap {keymap}"])
         return self
+
+    def _x_answers(self):
+        try:
+            return subprocess.run(["xkbcomp", "-w", "0", "-xkb", self.display, "-"],
+                                  env=self.env, capture_output=True, timeout=5).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
 
     def screenshot(self, path):
         self.run("grim", path)
@@ -352,7 +363,8 @@ class Mutter(Compositor):
         self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, LANG="C.UTF-8")
         self.compositor = self.start(
             ["mutter", "--headless", "--wayland", f"--wayland-display={wayland}",
-             "--virtual-monitor", f"{width}x{height}", "--sm-disable"], env=self.env)
+             "--virtual-monitor", f"{width}x{height}", "--sm-disable"],
+            env=self.env, own_group=True)
 
         def ready():
             if self.compositor.poll() is not None:
@@ -459,7 +471,7 @@ class Kwin(Compositor):
         self.compositor = self.start(
             [binary, "--virtual", "--width", str(width), "--height", str(height), "-s", wayland,
              "--xwayland", reporter],
-            env=self.env)
+            env=self.env, own_group=True)
 
         def ready():
             if self.compositor.poll() is not None:

@@ -65,6 +65,12 @@ def end_session(procs, logs, show_logs, folder):
             except subprocess.TimeoutExpired:
                 proc.kill()
                 proc.wait()
+        if getattr(proc, "own_group", False):
+            # What it started and left behind (a compositor's XWayland, caught half-started).
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except OSError:
+                pass
     if show_logs:
         for what, path in logs:
             print(f"--- output of {what}:\n{read_text(path)}", file=sys.stderr, flush=True)
@@ -96,12 +102,15 @@ class Session:
         self.logs.append((what, path))
         return open(path, "w")
 
-    def start(self, cmd, env=None, **kwargs):
-        """Starts a program whose output goes to a log of its own; it is ended on leaving."""
+    def start(self, cmd, env=None, own_group=False, **kwargs):
+        """Starts a program whose output goes to a log of its own; it is ended on leaving, and
+        with own_group everything it started too (it leads a process group of its own)."""
         with self.log_file(cmd[0]) as log:
             # Output to a file: a pipe nobody reads could fill up and stall the program.
-            proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=log, **kwargs)
+            proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=log,
+                                    start_new_session=own_group, **kwargs)
         proc.log_path = self.logs[-1][1]
+        proc.own_group = own_group
         self.procs.append(proc)
         return proc
 
