@@ -12,24 +12,18 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QResource>
-#include <QStringList>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
 constexpr const char* applicationId = "ru.kumbry.Kumbry";
 
 QtMessageHandler defaultHandler = nullptr;
-bool displayUnreachable = false;
-// What the X platform said while the toolkit started; its reason when it fails.
-QStringList x11Complaints;
 
 // Whether the user's session runs a Wayland compositor.
 bool waylandSession() {
@@ -50,133 +44,73 @@ QByteArray platformsToTry() {
 
 QByteArray triedPlatforms;
 
-// Everything written to stderr while the platform starts, the toolkit's messages and those of
-// the libraries it loads (the Wayland client library writes its own), goes into a file in
-// memory. If the platform starts, it is written out as it came; if not, it is the reason the
-// one line gives.
-class StartupOutput {
-public:
-    StartupOutput() {
-        std::fflush(stderr);
-        held = memfd_create("kumbry-startup", MFD_CLOEXEC);
-        saved = held >= 0 ? dup(STDERR_FILENO) : -1;
-        if (saved < 0 || dup2(held, STDERR_FILENO) < 0) {
-            release();
+// The line that tells there is no display to open: the X platform was to be tried and no X
+// display is named.
+const QByteArray noDisplay =
+    QByteArrayLiteral("нет дисплея: программе нужен графический сеанс (DISPLAY не задан)");
+
+// Whether the X platform is the only one to try (chosen so, or left to the program off a Wayland
+// session).
+bool onlyX(const QByteArray& platforms) {
+    for (const QByteArray& platform : platforms.split(';')) {
+        if (!platform.isEmpty() && platform != "xcb") {
+            return false;
         }
     }
-    ~StartupOutput() { release(); }
-    StartupOutput(const StartupOutput&) = delete;
-    StartupOutput& operator=(const StartupOutput&) = delete;
-
-    // The real stderr again, with what was held written to it.
-    void release() {
-        if (saved >= 0) {
-            std::fflush(stderr);
-            dup2(saved, STDERR_FILENO);
-            close(saved);
-            saved = -1;
-            const QByteArray text = heldText();
-            if (!text.isEmpty() && std::fwrite(text.constData(), 1, text.size(), stderr) == 0) {
-                // Nowhere left to say it.
-            }
-        }
-        if (held >= 0) {
-            close(held);
-            held = -1;
-        }
-    }
-
-    QByteArray heldText() const {
-        QByteArray text;
-        if (held < 0) {
-            return text;
-        }
-        std::fflush(stderr);
-        char chunk[4096];
-        off_t at = 0;
-        for (ssize_t n; (n = pread(held, chunk, sizeof chunk, at)) > 0; at += n) {
-            text.append(chunk, n);
-        }
-        return text;
-    }
-
-    // Writes one line where stderr really goes.
-    void say(const QByteArray& line) {
-        const int to = saved >= 0 ? saved : STDERR_FILENO;
-        for (qsizetype done = 0; done < line.size();) {
-            const ssize_t n = write(to, line.constData() + done, line.size() - done);
-            if (n <= 0) {
-                break;
-            }
-            done += n;
-        }
-    }
-
-private:
-    int held = -1;
-    int saved = -1;
-};
-
-StartupOutput* startupOutput = nullptr;
-
-// The lines of a text as one line: each simplified, the empty and repeated ones left out.
-QString oneLine(const QStringList& lines) {
-    QStringList kept;
-    for (const QString& line : lines) {
-        const QString simple = line.simplified();
-        if (!simple.isEmpty() && !kept.contains(simple)) {
-            kept << simple;
-        }
-    }
-    return kept.join(QStringLiteral("; "));
+    return true;
 }
 
-// While the toolkit starts, the only fatal error it raises is that no platform could be started.
-// Say why in one line and leave with status 1, instead of the toolkit's several lines and an
-// abort: that the display could not be opened, when the X platform was tried and that was it
-// (with what another platform tried first said); otherwise which platforms were tried and
-// what was said while they started.
+// Writes one line to stderr at once, whatever state the C library's stream is in.
+void say(const QByteArray& line) {
+    std::fflush(stderr);
+    for (qsizetype done = 0; done < line.size();) {
+        const ssize_t n = write(STDERR_FILENO, line.constData() + done, line.size() - done);
+        if (n <= 0) {
+            break;
+        }
+        done += n;
+    }
+}
+
+// Whether the X platform's own category spoke while the toolkit started: its plugin was then
+// loaded and it is the display that could not be used (a missing plugin is told by the toolkit
+// in its general category).
+bool xPlatformSpoke = false;
+// Whether anything at all was said while the toolkit started, before its fatal message.
+bool somethingSaid = false;
+
+// While the toolkit starts, every message it (and each platform it tries) gives goes to the
+// terminal as it comes. The only fatal one it raises then is that no platform could be started:
+// that one becomes the program's line, status 1, instead of its several lines and an abort. The
+// line tells that the display could not be opened when the X platform was tried and failed,
+// naming another platform tried before it; otherwise which platforms were tried. Why, the
+// messages above it tell; when none came, the line ends with the toolkit's reason.
 void startupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    const bool x11Message =
-        (context.category && std::strcmp(context.category, "qt.qpa.xcb") == 0) ||
-        message.contains(QLatin1String("plugin \"xcb\""));
     if (type != QtFatalMsg) {
-        if (x11Message) {
-            // The X platform's words for a display it could not connect to.
-            if (message.contains(QLatin1String("connect to display"))) {
-                displayUnreachable = true;
-            }
-            x11Complaints << message;
-            return;
+        somethingSaid = true;
+        if (context.category && std::strcmp(context.category, "qt.qpa.xcb") == 0) {
+            xPlatformSpoke = true;
         }
         defaultHandler(type, context, message);
         return;
     }
-    const QString others =
-        oneLine(QString::fromLocal8Bit(startupOutput ? startupOutput->heldText() : QByteArray())
-                    .split(u'\n'));
     QByteArray line = "kumbry: ";
-    if (displayUnreachable) {
+    QByteArrayList before = triedPlatforms.split(';');
+    if (xPlatformSpoke && before.contains("xcb")) {
         const QByteArray display = qgetenv("DISPLAY");
-        line += display.isEmpty()
-                    ? QByteArrayLiteral("нет дисплея: программе нужен графический сеанс "
-                                        "(DISPLAY не задан)")
-                    : "не удалось открыть дисплей «" + display + "»";
-        QByteArrayList before = triedPlatforms.split(';');
+        line += display.isEmpty() ? noDisplay : "не удалось открыть дисплей «" + display + "»";
         before.removeAll("xcb");
-        if (!before.isEmpty() && !others.isEmpty()) {
-            line += "; платформа «" + before.join(';') + "» не запустилась: " + others.toUtf8();
+        before.removeAll({});
+        if (!before.isEmpty()) {
+            line += "; платформа «" + before.join(';') + "» не запустилась";
         }
     } else {
-        QString reason = oneLine(QStringList{others} + x11Complaints);
-        if (reason.isEmpty()) {
-            reason = message.section(u'\n', 0, 0).simplified();
+        line += "платформа «" + triedPlatforms + "» не запустилась";
+        if (!somethingSaid) {
+            line += ": " + message.section(u'\n', 0, 0).simplified().toUtf8();
         }
-        line += "платформа «" + triedPlatforms + "» не запустилась: " + reason.toUtf8();
     }
-    if (startupOutput) {
-        startupOutput->say(line + '\n');
-    }
+    say(line + '\n');
     std::_Exit(1);
 }
 
@@ -234,16 +168,13 @@ int runQuiz(const char* programPath) {
                            ownChoice ? platformOption : nullptr, triedPlatforms.data(), nullptr};
     static int argc = ownChoice ? 3 : 1;
 
-    StartupOutput output;
-    startupOutput = &output;
+    if (onlyX(triedPlatforms) && qEnvironmentVariableIsEmpty("DISPLAY")) {
+        say("kumbry: " + noDisplay + '\n');
+        return 1;
+    }
     defaultHandler = qInstallMessageHandler(startupMessages);
     QuizApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
-    startupOutput = nullptr;
-    output.release();
-    for (const QString& complaint : std::as_const(x11Complaints)) {
-        qWarning("%s", qUtf8Printable(complaint));
-    }
 
     configureApplication();
 

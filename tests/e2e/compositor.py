@@ -1,5 +1,5 @@
-"""A throw-away Wayland desktop for end-to-end tests: a headless compositor (sway) started by the
-test, its XWayland for X clients, one keyboard and one pointer that stay on its seat for the whole
+"""Throw-away Wayland desktops for end-to-end tests: a headless compositor (sway, GNOME's mutter or
+KDE's kwin) started by the test, its XWayland for X clients, one keyboard and one pointer that stay on its seat for the whole
 session (tests/e2e/wayland/wayland-input.c), the window tree from the compositor, and screenshots.
 
 Compositors refuse to run as root: own_user_session() runs the test script again as a user of its
@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from desktop import TestFailure, end_session, read_text, wait_for
+from desktop import Session, TestFailure, read_text, wait_for
 
 TEST_USER = "kumbry-e2e"
 PICTURES = os.environ.get("KUMBRY_PICTURES") or os.path.join(
@@ -113,6 +113,7 @@ LETTERS = {"ё": 41}
 for row, first in RUSSIAN_ROWS:
     LETTERS.update({ch: first + i for i, ch in enumerate(row)})
 SHIFT_MASK, CONTROL_MASK = 1, 4
+REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 
 
 def key_lines(name, wait_us=0):
@@ -148,49 +149,25 @@ KEYMAP = """xkb_keymap {
 """
 
 
-class Sway:
-    """sway, headless, with XWayland; the desktop's programs run as the calling user."""
+class Compositor(Session):
+    """A headless compositor with its XWayland, started by the test; the desktop's programs run
+    as the calling user. Input through the compositor's seat: by default one keyboard and one
+    pointer that the input client keeps there for the whole session (a compositor whose seat is
+    reached another way overrides send()). Subclasses start the compositor in _set_up()."""
 
-    name = "sway"
-    # Whether the seat's keyboard types Russian (the keymap is the input client's own), and
-    # whether the compositor tells where each window is and which is in front.
+    # Whether the seat's keyboard types Russian, whether the compositor tells where each window
+    # is and which is in front, and whether the seat has a pointer the test can move.
     cyrillic = True
-    has_tree = True
+    has_tree = False
     has_pointer = True
 
     def __init__(self, width=1280, height=1024, scale=1):
+        super().__init__()
         self.size = (width, height)
         self.scale = scale
-        self.procs = []
-        self.logs = []
-        self.failed = False
-        self.tmp = tempfile.mkdtemp(prefix="kumbry-sway-")
         self.runtime = os.path.join(self.tmp, "runtime")
         os.mkdir(self.runtime, 0o700)
         self.input = None
-
-    # Programs and their logs, as on the X desktop.
-    def log_file(self, what):
-        path = os.path.join(self.tmp, f"{len(self.logs)}-{os.path.basename(what)}.log")
-        self.logs.append((what, path))
-        return open(path, "w")
-
-    def start(self, cmd, env=None, **kwargs):
-        with self.log_file(cmd[0]) as log:
-            proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=log, **kwargs)
-        proc.log_path = self.logs[-1][1]
-        self.procs.append(proc)
-        return proc
-
-    def run(self, *cmd):
-        return subprocess.run(cmd, env=self.env, check=True, capture_output=True, text=True).stdout
-
-    def __enter__(self):
-        try:
-            return self._set_up()
-        except BaseException:
-            self.__exit__(*sys.exc_info())
-            raise
 
     @staticmethod
     def base_env():
@@ -198,6 +175,97 @@ class Sway:
         return {k: v for k, v in os.environ.items()
                 if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR",
                              "SWAYSOCK", "XDG_SESSION_TYPE", "XAUTHORITY")}
+
+    def program_env(self, platform=None, **extra):
+        """The environment for the program under test: on the toolkit's Wayland platform
+        ("wayland", without DISPLAY, so it cannot fall back to X), through XWayland ("xcb"), or
+        the toolkit's own choice (None)."""
+        env = super().program_env(**extra)
+        if platform:
+            env["QT_QPA_PLATFORM"] = platform
+        if platform == "wayland":
+            env.pop("DISPLAY", None)
+        return env
+
+    def _start_input(self):
+        """The input client, keeping its keyboard and pointer on the seat until the end."""
+        with self.log_file("wayland-input") as log:
+            self.input = subprocess.Popen([input_tool()], env=self.env, stdin=subprocess.PIPE,
+                                          stdout=subprocess.PIPE, stderr=log, text=True)
+        self.input.log_path = self.logs[-1][1]
+        self.procs.append(self.input)
+
+    def __exit__(self, exc_type, *exc):
+        if self.input and self.input.poll() is None:
+            try:
+                self.input.stdin.close()
+            except OSError:
+                pass
+        super().__exit__(exc_type, *exc)
+
+    # Real input, through the compositor's seat.
+    def send(self, lines):
+        """Sends input lines and returns once the compositor has handled them."""
+        try:
+            self.input.stdin.write("".join(line + "\n" for line in lines) + "sync\n")
+            self.input.stdin.flush()
+            answer = self.input.stdout.readline()
+        except (BrokenPipeError, OSError):
+            answer = ""
+        if answer.strip() != "synced":
+            raise TestFailure(f"the input client failed: {read_text(self.input.log_path)}")
+
+    def logical_size(self):
+        return (self.size[0] // self.scale, self.size[1] // self.scale)
+
+    def move_line(self, x, y):
+        w, h = self.logical_size()
+        return f"move {int(x)} {int(y)} {w} {h}"
+
+    def click_lines(self, x, y):
+        # 2 ms between the move and the press, as a hand takes: the press comes after the
+        # move in any case (one client, in order).
+        return [self.move_line(x, y), "wait 2000", "button 272 1", "button 272 0"]
+
+    def click_at(self, x, y):
+        self.send(self.click_lines(x, y))
+
+    def key_lines(self, name, wait_us=0):
+        return key_lines(name, wait_us)
+
+    def type_lines(self, text, wait_us=0):
+        return [line for ch in text for line in key_lines(ch, wait_us)]
+
+    # The pause between keys is a typist's pace, the input the tests mean to send; nothing is
+    # waited for by it (send() returns once the compositor has the key).
+    def type(self, text, delay_ms=40):
+        for ch in text:
+            self.send(key_lines(ch))
+            time.sleep(delay_ms / 1000)
+
+    def key(self, *names, delay_ms=40):
+        for name in names:
+            self.send(key_lines(name))
+            time.sleep(delay_ms / 1000)
+
+    # The compositor's view of the windows.
+    def windows(self, pid=None):
+        """Every window: name, pid, shell, focused, absolute content rectangle, and its place
+        in the stacking order (higher is in front). Empty where the compositor tells none."""
+        return []
+
+    def window(self, pid, name):
+        for w in self.windows(pid):
+            if w["name"] == name:
+                return w
+        return None
+
+
+class Sway(Compositor):
+    """sway, headless, with XWayland; the window tree and screenshots from sway itself."""
+
+    name = "sway"
+    has_tree = True
 
     def _set_up(self):
         display_file = os.path.join(self.tmp, "xdisplay")
@@ -213,7 +281,7 @@ class Sway:
         base = self.base_env()
         self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, WLR_BACKENDS="headless",
                         WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman", LANG="C.UTF-8")
-        self.compositor = self.start(["sway", "-c", config], env=self.env)
+        self.compositor = self.start(["sway", "-c", config], env=self.env, own_group=True)
 
         def sockets():
             names = os.listdir(self.runtime)
@@ -228,6 +296,10 @@ class Sway:
         wait_for("the X display's number", lambda: read_text(display_file).strip())
         self.display = read_text(display_file).strip()
         self.env["DISPLAY"] = self.display
+        # sway names the display before its XWayland has started; a program started earlier
+        # waits for it, unseen. Under load sway 1.7 now and then never finishes starting it (it
+        # waits for XWayland's ready signal, XWayland for sway): that is told here.
+        wait_for("sway's XWayland to answer an X client", self._x_answers, timeout=30)
 
         keymap = os.path.join(self.tmp, "keymap.xkb")
         source = os.path.join(self.tmp, "keymap-source.xkb")
@@ -239,73 +311,17 @@ class Sway:
         self.send([f"keymap {keymap}"])
         return self
 
-    def _start_input(self):
-        """The input client, keeping its keyboard and pointer on the seat until the end."""
-        with self.log_file("wayland-input") as log:
-            self.input = subprocess.Popen([input_tool()], env=self.env, stdin=subprocess.PIPE,
-                                          stdout=subprocess.PIPE, stderr=log, text=True)
-        self.procs.append(self.input)
-
-    def __exit__(self, exc_type, *exc):
-        if self.input and self.input.poll() is None:
-            try:
-                self.input.stdin.close()
-            except OSError:
-                pass
-        end_session(self.procs, self.logs, exc_type is not None or self.failed, self.tmp)
-
-    # Real input, through the compositor's seat.
-    def send(self, lines):
-        """Sends input lines and returns once the compositor has handled them."""
+    def _x_answers(self):
         try:
-            self.input.stdin.write("".join(line + "\n" for line in lines) + "sync\n")
-            self.input.stdin.flush()
-            answer = self.input.stdout.readline()
-        except (BrokenPipeError, OSError):
-            answer = ""
-        if answer.strip() != "synced":
-            raise TestFailure(f"the input client failed: {read_text(self.logs[-1][1])}")
-
-    def logical_size(self):
-        return (self.size[0] // self.scale, self.size[1] // self.scale)
-
-    def move_line(self, x, y):
-        w, h = self.logical_size()
-        return f"move {int(x)} {int(y)} {w} {h}"
-
-    def click_lines(self, x, y):
-        return [self.move_line(x, y), "wait 2000", "button 272 1", "button 272 0"]
-
-    def click_at(self, x, y):
-        self.send(self.click_lines(x, y))
-
-    def key_lines(self, name, wait_us=0):
-        return key_lines(name, wait_us)
-
-    def type_lines(self, text, wait_us=0):
-        return [line for ch in text for line in key_lines(ch, wait_us)]
-
-    def type(self, text, delay_ms=40):
-        for ch in text:
-            self.send(key_lines(ch))
-            time.sleep(delay_ms / 1000)
-
-    def key(self, *names, delay_ms=40):
-        for name in names:
-            self.send(key_lines(name))
-            time.sleep(delay_ms / 1000)
+            return subprocess.run(["xkbcomp", "-w", "0", "-xkb", self.display, "-"],
+                                  env=self.env, capture_output=True, timeout=5).returncode == 0
+        except subprocess.TimeoutExpired:
+            return False
 
     def screenshot(self, path):
-        if self.name != "sway":
-            raise TestFailure(f"no screenshots of {self.name} here")
         self.run("grim", path)
 
-    # The compositor's view of the windows.
     def windows(self, pid=None):
-        """Every window: name, pid, shell, focused, absolute content rectangle, and its place
-        in the stacking order (higher is in front). Empty where the compositor tells none."""
-        if not self.has_tree:
-            return []
         tree = json.loads(self.run("swaymsg", "-t", "get_tree"))
         found = []
 
@@ -327,14 +343,8 @@ class Sway:
         visit(tree, 0)
         return [w for w in found if pid is None or w["pid"] == pid]
 
-    def window(self, pid, name):
-        for w in self.windows(pid):
-            if w["name"] == name:
-                return w
-        return None
 
-
-class Mutter(Sway):
+class Mutter(Compositor):
     """GNOME's compositor, headless, with its XWayland. Input through its remote desktop
     interface: the keyboard only, since its pointer needs a screen cast (PipeWire); it keeps the
     US keymap without the GNOME shell, and tells no window's place: natively only what the
@@ -353,7 +363,8 @@ class Mutter(Sway):
         self.env = dict(base, XDG_RUNTIME_DIR=self.runtime, LANG="C.UTF-8")
         self.compositor = self.start(
             ["mutter", "--headless", "--wayland", f"--wayland-display={wayland}",
-             "--virtual-monitor", f"{width}x{height}", "--sm-disable"], env=self.env)
+             "--virtual-monitor", f"{width}x{height}", "--sm-disable"],
+            env=self.env, own_group=True)
 
         def ready():
             if self.compositor.poll() is not None:
@@ -366,19 +377,36 @@ class Mutter(Sway):
         self.env["DISPLAY"] = self.display
         auth = [n for n in os.listdir(self.runtime) if n.startswith(".mutter-Xwaylandauth")]
         self.env["XAUTHORITY"] = os.path.join(self.runtime, auth[0])
-        # Russian letters on keys of their own for the X server's test input (xdotool), which
-        # otherwise binds a spare key for each letter and garbles fast typing.
-        self.run("setxkbmap", "-layout", "ru,us")
+        # XWayland's keyboard map as it starts, before the seat has a keyboard (this first X
+        # client also makes mutter start it).
+        started_with = wait_for("XWayland", self.x_keymap)
         bus = dbus.SessionBus()
-        desktop = bus.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop")
-        path = desktop.CreateSession(dbus_interface="org.gnome.Mutter.RemoteDesktop")
-        self.session = dbus.Interface(bus.get_object("org.gnome.Mutter.RemoteDesktop", path),
-                                      "org.gnome.Mutter.RemoteDesktop.Session")
+        wait_for("mutter's remote desktop on the session bus",
+                 lambda: bus.name_has_owner(REMOTE_DESKTOP), timeout=20)
+        desktop = bus.get_object(REMOTE_DESKTOP, "/org/gnome/Mutter/RemoteDesktop")
+        path = desktop.CreateSession(dbus_interface=REMOTE_DESKTOP)
+        self.session = dbus.Interface(bus.get_object(REMOTE_DESKTOP, path),
+                                      REMOTE_DESKTOP + ".Session")
         self.session.Start()
         self.uint = dbus.UInt32
-        # The first key only makes the seat's keyboard: a window gets no key before it.
+        # The first key makes the seat's keyboard (a window gets no key before it). mutter then
+        # hands XWayland that keyboard's map, its own US one, replacing whatever was set there.
         self.send(key_lines("shift"))
+        wait_for("mutter's keyboard map in XWayland",
+                 lambda: self.x_keymap() not in (None, started_with))
+        # Only then Russian letters on keys of their own for the X server's test input
+        # (xdotool), which otherwise binds a spare key for each letter while it types and
+        # garbles fast typing; checked in the map the X server now holds.
+        self.run("setxkbmap", "-layout", "ru,us")
+        wait_for("the Russian layout in XWayland",
+                 lambda: "Cyrillic_a" in (self.x_keymap() or ""), timeout=5)
         return self
+
+    def x_keymap(self):
+        """The keyboard map the X server holds now, as xkbcomp writes it out."""
+        done = subprocess.run(["xkbcomp", "-w", "0", "-xkb", self.display, "-"], env=self.env,
+                              capture_output=True, text=True)
+        return done.stdout if done.returncode == 0 else None
 
     def _x_display(self):
         # mutter starts its XWayland when the first X client comes, on the display it names.
@@ -400,12 +428,13 @@ class Mutter(Sway):
             if word == "key":
                 self.session.NotifyKeyboardKeycode(self.uint(int(values[0])), values[1] == "1")
             elif word == "wait":
+                # The gap the test puts between two keys: timing it sends on purpose.
                 time.sleep(int(values[0]) / 1e6)
             elif word in ("move", "button"):
                 raise TestFailure("no pointer on this compositor's seat")
 
 
-class Kwin(Sway):
+class Kwin(Compositor):
     """KDE's compositor, headless, with its XWayland. Input through its fake-input interface
     (the input client); the Russian layout from its keyboard settings. It tells no window's
     place to a plain client: natively only what the keyboard can do is tried; through XWayland
@@ -442,7 +471,7 @@ class Kwin(Sway):
         self.compositor = self.start(
             [binary, "--virtual", "--width", str(width), "--height", str(height), "-s", wayland,
              "--xwayland", reporter],
-            env=self.env)
+            env=self.env, own_group=True)
 
         def ready():
             if self.compositor.poll() is not None:

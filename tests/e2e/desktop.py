@@ -65,22 +65,36 @@ def end_session(procs, logs, show_logs, folder):
             except subprocess.TimeoutExpired:
                 proc.kill()
                 proc.wait()
+        if getattr(proc, "own_group", False):
+            # What it started and left behind (a compositor's XWayland, caught half-started).
+            try:
+                os.killpg(proc.pid, signal.SIGKILL)
+            except OSError:
+                pass
     if show_logs:
         for what, path in logs:
             print(f"--- output of {what}:\n{read_text(path)}", file=sys.stderr, flush=True)
     shutil.rmtree(folder, ignore_errors=True)
 
 
-class Desktop:
-    """Set `failed` when the test failed without an exception: on leaving, what every program
+class Session:
+    """What every test desktop has, the X desktop and each compositor alike: a folder of its own,
+    the programs started there (each with a log, ended on leaving), commands run in its
+    environment (`env`: the display and the runtime folder), and screenshots where it takes them.
+    A subclass sets its name, starts its servers in _set_up() (returning self) and may take
+    more down in __exit__ before calling this one's.
+
+    Set `failed` when the test failed without an exception: on leaving, what every program
     started here wrote is printed then, as it is after an exception."""
 
-    def __init__(self, width=1024, height=768):
-        self.size = (width, height)
+    name = "session"
+
+    def __init__(self):
         self.procs = []
         self.logs = []  # (what, path) of the output of each program started here
         self.failed = False
-        self.tmp = tempfile.mkdtemp(prefix="kumbry-e2e-")
+        self.env = dict(os.environ)
+        self.tmp = tempfile.mkdtemp(prefix=f"kumbry-{self.name}-")
 
     def log_file(self, what):
         """A new file in the desktop's directory for a program's output, printed on failure."""
@@ -88,12 +102,15 @@ class Desktop:
         self.logs.append((what, path))
         return open(path, "w")
 
-    def start(self, cmd, env=None, **kwargs):
-        """Starts a program whose output goes to a log of its own; it is ended on leaving."""
+    def start(self, cmd, env=None, own_group=False, **kwargs):
+        """Starts a program whose output goes to a log of its own; it is ended on leaving, and
+        with own_group everything it started too (it leads a process group of its own)."""
         with self.log_file(cmd[0]) as log:
             # Output to a file: a pipe nobody reads could fill up and stall the program.
-            proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=log, **kwargs)
+            proc = subprocess.Popen(cmd, env=env, stdout=log, stderr=log,
+                                    start_new_session=own_group, **kwargs)
         proc.log_path = self.logs[-1][1]
+        proc.own_group = own_group
         self.procs.append(proc)
         return proc
 
@@ -104,6 +121,40 @@ class Desktop:
             # Whatever was started before the failure is ended, and what it said is shown.
             self.__exit__(*sys.exc_info())
             raise
+
+    def _set_up(self):
+        raise NotImplementedError
+
+    def __exit__(self, exc_type, *exc):
+        end_session(self.procs, self.logs, exc_type is not None or self.failed, self.tmp)
+
+    def run(self, *cmd):
+        return subprocess.run(cmd, env=self.env, check=True, capture_output=True, text=True).stdout
+
+    def run_ok(self, *cmd):
+        return subprocess.run(cmd, env=self.env, capture_output=True).returncode == 0
+
+    def launch(self, *cmd, env=None):
+        return self.start(list(cmd), env=dict(self.env, **(env or {})))
+
+    def program_env(self, **extra):
+        """The environment for the program under test here: the desktop's, with the
+        accessibility bridge on (the tests read the window through it) and what is given."""
+        return dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **extra)
+
+    def screenshot(self, path):
+        raise TestFailure(f"no screenshots of {self.name} here")
+
+
+class Desktop(Session):
+    """An X server of its own (Xvfb) with a Russian keyboard layout and a small window manager;
+    real input through the X server's test extension (xdotool)."""
+
+    name = "x"
+
+    def __init__(self, width=1024, height=768):
+        super().__init__()
+        self.size = (width, height)
 
     def _set_up(self):
         read_fd, write_fd = os.pipe()
@@ -129,18 +180,6 @@ class Desktop:
         self.start(["openbox", "--sm-disable"], env=self.env)
         wait_for("the window manager", lambda: self.run_ok("wmctrl", "-m"))
         return self
-
-    def __exit__(self, exc_type, *exc):
-        end_session(self.procs, self.logs, exc_type is not None or self.failed, self.tmp)
-
-    def run(self, *cmd):
-        return subprocess.run(cmd, env=self.env, check=True, capture_output=True, text=True).stdout
-
-    def run_ok(self, *cmd):
-        return subprocess.run(cmd, env=self.env, capture_output=True).returncode == 0
-
-    def launch(self, *cmd, env=None):
-        return self.start(list(cmd), env=dict(self.env, **(env or {})))
 
     # Real input, through the X server.
     def click_at(self, x, y):

@@ -89,11 +89,13 @@ def set_clipboard(desktop, data):
 
 
 class Quiz:
-    """The program on a desktop, its controls, and a record of every message box it shows."""
+    """The program on a desktop, its controls, and a record of every message box it shows. The
+    program runs in the environment given (`env`), by default the desktop's own."""
 
-    def __init__(self, desktop, program):
+    def __init__(self, desktop, program, env=None):
         self.desktop = desktop
-        self.proc = desktop.start([program], env=desktop.env)
+        self.env = desktop.env if env is None else env
+        self.proc = desktop.start([program], env=self.env)
 
         def this_app():
             desktop = Atspi.get_desktop(0)
@@ -163,9 +165,17 @@ class Quiz:
         states = self.alert.get_state_set()
         return states.contains(Atspi.StateType.ACTIVE) and focused(self.alert) is not None
 
+    def box_on_screen(self):
+        """Whether the X server shows the box: the toolkit tells it is showing before the window
+        manager has mapped it, and a click before that lands on the window behind."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^tamlo$"],
+                              env=self.env, capture_output=True).returncode == 0
+
     def close_box(self, how="Return"):
-        """Closes the open box with a key (once the box holds the keyboard) or by clicking OK."""
+        """Closes the open box with a key (once the box holds the keyboard) or by clicking OK
+        (once the box is on the screen, where its button is read)."""
         if how == "click":
+            wait_until("the message box on the X screen", self.box_on_screen)
             ok = find(self.alert, "push button", "OK")
             x, y, w, h = extents(ok)
             xdotool(self.desktop, [click_line(x + w // 2, y + h // 2)])

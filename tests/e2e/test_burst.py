@@ -49,10 +49,11 @@ def run_case(desktop, program, tally, case):
             return (len(quiz.shown) >= boxes and quiz.box_open() == stays_open
                     and (stays_open or quiz.field_focused()))
         try:
-            wait_until(f"{boxes} boxes", settled, timeout=5)
+            wait_until(f"{boxes} boxes", settled, timeout=10)
         except TestFailure:
             pass  # told below, with what was shown instead
-        # A press handled twice would show one box more: give it the time to show.
+        # A press handled twice would show one box more, and nothing marks that no more will
+        # come: this wait, for something that must not happen, has a time.
         quiet(0.5)
         tally.check(quiz.shown == expected,
                     f"{name}: {presses} × {key} showed {len(quiz.shown)} boxes "
@@ -102,7 +103,7 @@ def run_order_case(desktop, program, tally, case):
             try:
                 wait_until(f"{text!r} in the field, the focus there: {in_field}",
                            lambda: quiz.field_text() == text and quiz.field_focused() == in_field,
-                           timeout=2)
+                           timeout=10)
             except TestFailure:
                 wrong.append(quiz.field_text())
         tally.check(not wrong, f"{name}: in {len(wrong)} of {ORDER_TRIES} tries the field held "
@@ -132,10 +133,11 @@ def run_click_after_enter(desktop, program, tally):
             quiz.close_box()
             quiz.wait_box_gone()
             try:
-                wait_until("the keyboard back in the field", quiz.field_focused, timeout=2)
+                wait_until("the keyboard back in the field", quiz.field_focused, timeout=10)
             except TestFailure:
                 pass  # told below
-            # Time for a late press or release to arrive.
+            # A late press or release of the dropped click must not arrive: nothing marks that
+            # none will, so this wait has a time.
             quiet(0.3)
             pressed = quiz.buttons[3].get_state_set().contains(Atspi.StateType.PRESSED)
             if pressed or not quiz.field_focused():

@@ -62,9 +62,11 @@ def main():
               f"focus at start is on {start_focus and start_focus.get_role_name()} "
               f"{start_focus and start_focus.get_name()!r}")
 
-        # Typing at start reaches nothing.
+        # Typing at start reaches nothing. The Tab after it (Ребус 1 to the field) is taken
+        # after the typed keys: once the field has the focus, they have all been handled.
         desktop.type("мышь")
-        desktop.key("Return")
+        desktop.key("Return", "Tab")
+        wait_for("the focus in the field after Tab", lambda: focused(frame) == field)
         check(text_of(field) == "", "typing at start reached the field")
 
         # Puzzle 5, answered in lower case.

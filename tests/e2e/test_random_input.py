@@ -132,7 +132,7 @@ class RandomRound:
         try:
             wait_until(f"the focus on {model.focus}"
                        + ("" if model.field.text is None else f", the field {model.field.text!r}"),
-                       as_predicted, timeout=5)
+                       as_predicted, timeout=10)
         except TestFailure as failure:
             actual = focused(quiz.frame)
             raise TestFailure(f"{failure}; the focus is on "

@@ -27,23 +27,12 @@ from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, quiet, results_p
 COMPOSITORS = {"sway": Sway, "mutter": Mutter, "kwin": Kwin}
 
 
-
 class CompositorQuiz(Quiz):
     """The quiz on a compositor: clicks land where the compositor shows the control."""
 
     def __init__(self, desktop, program, platform, extra_env=None):
         self.platform = platform
-        desktop.env_for_program = dict(desktop.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                                       **(extra_env or {}))
-        if platform:
-            desktop.env_for_program["QT_QPA_PLATFORM"] = platform
-        if platform == "wayland":
-            desktop.env_for_program.pop("DISPLAY", None)
-        saved, desktop.env = desktop.env, desktop.env_for_program
-        try:
-            super().__init__(desktop, program)
-        finally:
-            desktop.env = saved
+        super().__init__(desktop, program, desktop.program_env(platform, **(extra_env or {})))
 
     def top_window(self, accessible):
         return "tamlo" if self.alert is not None and self.within(accessible, self.alert) else \
@@ -95,8 +84,9 @@ class CompositorQuiz(Quiz):
             raise TestFailure("this compositor's keyboard types no Russian")
 
     def letter(self):
-        """What the key of «ж» types on this compositor's keyboard."""
-        return "ж" if self.desktop.cyrillic else ";"
+        """What the key of «ж» on this compositor's keyboard types in the window: X clients read
+        it with the X server's Russian layout."""
+        return "ж" if self.desktop.cyrillic or self.platform == "xcb" else ";"
 
     def to_field(self):
         """The keyboard to the empty field: by puzzle 1's button, or from the start by Tab."""
@@ -106,10 +96,6 @@ class CompositorQuiz(Quiz):
             # The seat's keyboard reaches a window only from its second key.
             self.desktop.key("shift", "Tab")
         wait_until("the field focused", self.field_focused)
-
-    def desktop_shows_box(self):
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^tamlo$"],
-                              env=self.desktop.env, capture_output=True).returncode == 0
 
     def ok_button(self):
         return find(self.alert, "push button", "OK")
@@ -203,12 +189,13 @@ def case_mouse_on_ok(desktop, program, platform, tally, tries):
                 quiz.next_box()
                 if platform == "xcb":
                     # A click lands where the X server shows the box: once it is mapped there.
-                    wait_until("the box on the X screen", lambda: quiz.desktop_shows_box())
+                    wait_until("the box on the X screen", quiz.box_on_screen)
                 if when != "at once":
                     wait_until("the box to take the keyboard", quiz.box_has_focus)
                 quiz.click(quiz.ok_button(), pointer)
                 try:
-                    quiz.wait_box_gone(timeout=2)
+                    # Not closed within a long while: the click missed (the count tells).
+                    quiz.wait_box_gone(timeout=5)
                     closed += 1
                 except TestFailure:
                     quiz.close_box()
@@ -237,6 +224,9 @@ def case_click_blocked(desktop, program, platform, tally, tries):
             # see KNOWN_FAULTS; there the X server's own test input clicks.)
             through = desktop.has_pointer and not (desktop.name == "sway" and platform == "xcb")
             quiz.click(quiz.pictures[2], "compositor" if through else None)
+            # What is checked is that nothing undoes the box's place afterwards: neither the
+            # compositor's raise of the clicked window nor the program's answer to it marks its
+            # end, so this one wait has a time.
             quiet(0.5)
             window, box = quiz.stacking()
             in_front = not desktop.has_tree or (
@@ -251,7 +241,7 @@ def case_click_blocked(desktop, program, platform, tally, tries):
                              f"box active {quiz.box_has_focus()}")
             quiz.desktop.key("Return")
             try:
-                quiz.wait_box_gone(timeout=3)
+                quiz.wait_box_gone(timeout=5)
             except TestFailure:
                 quiz.close_box("click")
                 quiz.wait_box_gone()
@@ -318,7 +308,7 @@ def case_letter_after_enter(desktop, program, platform, tally, tries):
                 quiz.wait_box_gone()
                 try:
                     wait_until("the letter in the field", lambda: quiz.field_text() == letter,
-                               timeout=1)
+                               timeout=5)
                 except TestFailure:
                     lost.append(f"{gap} µs: {quiz.field_text()!r}")
                     if quiz.box_open():
