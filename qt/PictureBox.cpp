@@ -2,11 +2,13 @@
 
 #include "Picture.h"
 #include "PictureImage.h"
+#include "QuizStyle.h"
 
 #include <QAccessibleWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResource>
+
 
 namespace {
 
@@ -71,23 +73,40 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect inner = contentsRect();
+    // Decoded for each paint that shows the picture, and dropped again. The toolkit keeps the
+    // painted window in its backing store, so this happens at the first paint and seldom after
+    // (a box decodes in about a tenth of a millisecond), while keeping the eight decoded
+    // pictures would hold a third of a megabyte for the whole run.
+    const qreal ratio = devicePixelRatioF();
+    const QImage image = pictureAt(picture, ratio * formScale, ratio);
     if (event->region().intersects(inner)) {
-        // Decoded for each paint that shows the picture, and dropped again. The toolkit keeps
-        // the painted window in its backing store, so this happens at the first paint and
-        // seldom after (a box decodes in about a tenth of a millisecond), while keeping the
-        // eight decoded pictures would hold a third of a megabyte for the whole run.
         painter.setClipRect(inner);
-        const qreal ratio = devicePixelRatioF();
-        painter.drawImage(inner.topLeft(), pictureAt(picture, ratio * formScale, ratio));
+        painter.drawImage(inner.topLeft(), image);
     }
     if (hasFocus()) {
-        // The focus shows on the frame, so the picture stays whole.
+        // The focus shows on the frame, so the picture stays whole. The frame then stands out
+        // from the window around it, from the picture's edge inside it, and from the frame's
+        // own shades it covers.
+        const QImage plain = unfocusedLook(image);
+        const QuizStyle::Ring colours =
+            QuizStyle::ringColours(plain, plain, palette().color(QPalette::Window),
+                                   palette().color(QPalette::Highlight), lineWidth());
         painter.setClipping(false);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), lineWidth()));
-        painter.setBrush(Qt::NoBrush);
-        const int half = lineWidth() / 2;
-        painter.drawRect(rect().adjusted(half, half, -half, -half));
+        QuizStyle::drawFocusRing(&painter, rect(), colours, lineWidth());
     }
+}
+
+// The box as it looks without the focus, at the screen's density: its frame, the picture inside.
+QImage PictureBox::unfocusedLook(const QImage& image) {
+    const qreal density = devicePixelRatioF();
+    QImage look((QSizeF(size()) * density).toSize(), QImage::Format_RGB32);
+    look.setDevicePixelRatio(density);
+    look.fill(palette().color(QPalette::Window));
+    QPainter painter(&look);
+    drawFrame(&painter);
+    painter.setClipRect(contentsRect());
+    painter.drawImage(contentsRect().topLeft(), image);
+    return look;
 }
 
 void PictureBox::setFormScale(qreal scale) {

@@ -25,6 +25,7 @@ protected:
 
 private:
     void updateFrame();
+    QImage unfocusedLook(const QImage& image);
 
     int picture;
     qreal formScale = 1;
