@@ -65,6 +65,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Once the window manager has framed and placed the window, the frame is known.
+        if (watched == watching && event->type() == QEvent::Expose) {
+            fit(false);
+        }
         if (watched == &window) {
             switch (event->type()) {
             case QEvent::Show:
@@ -89,6 +93,7 @@ private:
             return;
         }
         watching = handle;
+        handle->installEventFilter(this);
         connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
             followScreen(screen);
             fit(true);
@@ -104,19 +109,24 @@ private:
         }
     }
 
-    // What the window's frame adds to it: the window system's word once the window is on the
-    // screen; before that, a caption bar of the style's height.
-    QMargins frame() const {
+    // Whether the window system has framed the window: its frame is then known, and so is
+    // where it was placed.
+    bool framed() const {
         const QWindow* handle = window.windowHandle();
-        const QMargins known = handle ? handle->frameMargins() : QMargins();
-        if (!known.isNull() || (handle && handle->isExposed())) {
-            return known;
+        return handle && (!handle->frameMargins().isNull() || handle->isExposed());
+    }
+
+    // What the window's frame adds to it: the window system's word once it has framed the
+    // window; before that, a caption bar of the style's height.
+    QMargins frame() const {
+        if (framed()) {
+            return window.windowHandle()->frameMargins();
         }
         return QMargins(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
     }
 
     // Lays the form out again where the screen or the frame asks for another scale, and moves
-    // the window into the work area when it was laid out anew or its frame became known.
+    // the window into the work area when its screen or its frame changed.
     void fit(bool screenChanged) {
         QScreen* screen = window.screen();
         if (!screen || !window.isVisible()) {
@@ -127,8 +137,12 @@ private:
             return;
         }
         lastFrame = margins;
-        const QRect area = screen->availableGeometry();
         const qreal ratio = screen->devicePixelRatio();
+        // At a fractional ratio the frame's logical size is rounded: a logical pixel is kept
+        // free all round, so that rounding never puts the frame's edge off the work area.
+        const bool fractional = !qFuzzyCompare(ratio, std::round(ratio));
+        const QRect area = screen->availableGeometry().adjusted(fractional, fractional,
+                                                                -fractional, -fractional);
         const auto device = [ratio](int logical) { return int(std::lround(logical * ratio)); };
         const qreal scale =
             fittingScale(ratio, device(area.width()), device(area.height()),
@@ -139,13 +153,16 @@ private:
             current = scale;
             layOutForm(window, form, controls, scale);
         }
+        // A window is placed by the window manager when it is first mapped: until then there
+        // is nowhere to move it from.
         const QRect outer = window.geometry() + margins;
-        if (!area.contains(outer)) {
+        if (framed() && !area.contains(outer)) {
             const int dx = std::max(area.left() - outer.left(),
                                     std::min(0, area.right() - outer.right()));
             const int dy =
                 std::max(area.top() - outer.top(), std::min(0, area.bottom() - outer.bottom()));
             window.move(window.pos() + QPoint(dx, dy));
+
         }
     }
 
