@@ -84,13 +84,15 @@ QString EntryFieldAccessible::text(int startOffset, int endOffset) const {
     return shownText().mid(startOffset, endOffset - startOffset);
 }
 
-QString EntryFieldAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+QString EntryFieldAccessible::textBeforeOffset(int offset,
+                                               QAccessible::TextBoundaryType boundaryType,
                                                int* startOffset, int* endOffset) const {
     return QAccessibleTextInterface::textBeforeOffset(atCaret(offset), boundaryType, startOffset,
                                                       endOffset);
 }
 
-QString EntryFieldAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+QString EntryFieldAccessible::textAfterOffset(int offset,
+                                              QAccessible::TextBoundaryType boundaryType,
                                               int* startOffset, int* endOffset) const {
     return QAccessibleTextInterface::textAfterOffset(atCaret(offset), boundaryType, startOffset,
                                                      endOffset);
@@ -114,9 +116,9 @@ QRect EntryFieldAccessible::characterRect(int offset) const {
     QLineEdit* edit = field();
     QStyleOptionFrame option;
     option.initFrom(edit);
-    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth,
-                                                                     &option, edit)
-                                        : 0;
+    option.lineWidth = edit->hasFrame()
+                           ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit)
+                           : 0;
     const QRect contents =
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit) -
         edit->textMargins();

@@ -104,8 +104,8 @@ private:
     void followScreen(QScreen* screen) {
         disconnect(workArea);
         if (screen) {
-            workArea = connect(screen, &QScreen::availableGeometryChanged, this,
-                               [this] { fit(true); });
+            workArea =
+                connect(screen, &QScreen::availableGeometryChanged, this, [this] { fit(true); });
         }
     }
 
@@ -141,14 +141,13 @@ private:
         // At a fractional ratio the frame's logical size is rounded: a logical pixel is kept
         // free all round, so that rounding never puts the frame's edge off the work area.
         const bool fractional = !qFuzzyCompare(ratio, std::round(ratio));
-        const QRect area = screen->availableGeometry().adjusted(fractional, fractional,
-                                                                -fractional, -fractional);
+        const QRect area =
+            screen->availableGeometry().adjusted(fractional, fractional, -fractional, -fractional);
         const auto device = [ratio](int logical) { return int(std::lround(logical * ratio)); };
-        const qreal scale =
-            fittingScale(ratio, device(area.width()), device(area.height()),
-                         device(margins.left() + margins.right()),
-                         device(margins.top() + margins.bottom()), form) /
-            ratio;
+        const qreal scale = fittingScale(ratio, device(area.width()), device(area.height()),
+                                         device(margins.left() + margins.right()),
+                                         device(margins.top() + margins.bottom()), form) /
+                            ratio;
         if (!qFuzzyCompare(scale, current)) {
             current = scale;
             layOutForm(window, form, controls, scale);
@@ -157,12 +156,11 @@ private:
         // is nowhere to move it from.
         const QRect outer = window.geometry() + margins;
         if (framed() && !area.contains(outer)) {
-            const int dx = std::max(area.left() - outer.left(),
-                                    std::min(0, area.right() - outer.right()));
+            const int dx =
+                std::max(area.left() - outer.left(), std::min(0, area.right() - outer.right()));
             const int dy =
                 std::max(area.top() - outer.top(), std::min(0, area.bottom() - outer.bottom()));
             window.move(window.pos() + QPoint(dx, dy));
-
         }
     }
 

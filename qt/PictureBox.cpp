@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QResource>
 
-
 namespace {
 
 // Screen readers meet a picture box as a picture, named after its puzzle.

@@ -4,7 +4,8 @@
 
 // A framed box that shows one picture from its inner top-left corner, clipped to the inner area,
 // at the form's scale: the 1x picture on a screen of 96 DPI, the 2x one where the scale is 2,
-// and between and beyond those the 2x picture shrunk smoothly. It takes the focus (by Tab and by click) but does nothing else with it.
+// and between and beyond those the 2x picture shrunk smoothly. It takes the focus (by Tab and by
+// click) but does nothing else with it.
 //
 // The picture is decoded from the embedded JPEG by the form's own decoder whenever it is painted.
 class PictureBox : public QFrame {

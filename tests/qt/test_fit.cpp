@@ -41,7 +41,8 @@ void checkCaptions(const QuizWindow& window) {
             room -= 2 * control->style()->pixelMetric(QStyle::PM_ButtonMargin);
         }
         const QString caption = QString::fromUtf16(row.caption);
-        QVERIFY2(metrics.horizontalAdvance(caption) <= room && metrics.height() <= control->height(),
+        QVERIFY2(metrics.horizontalAdvance(caption) <= room &&
+                     metrics.height() <= control->height(),
                  qPrintable(QStringLiteral("%1: %2 × %3 px needed, %4 × %5 px there")
                                 .arg(QString::fromLatin1(row.name))
                                 .arg(metrics.horizontalAdvance(caption))
@@ -62,9 +63,10 @@ class TestFit : public QObject {
 private slots:
     void initTestCase() { configureApplication(); }
 
-    // Laid out at a scale (device pixels to a pixel of the form at 96 DPI), every control's rectangle is its twips at that scale (edges rounded,
-    // so neighbours stay aligned), each caption whole in the form's font, scaled alike, and each
-    // picture drawn at that scale from the 2x picture by an area average.
+    // Laid out at a scale (device pixels to a pixel of the form at 96 DPI), every control's
+    // rectangle is its twips at that scale (edges rounded, so neighbours stay aligned), each
+    // caption whole in the form's font, scaled alike, and each picture drawn at that scale from the
+    // 2x picture by an area average.
     void layoutAtScale_data() {
         QTest::addColumn<qreal>("scale");
         for (qreal scale : {1.7, 1.6, 1.5, 1.45, 1.3}) {
@@ -117,8 +119,9 @@ private slots:
         const QMargins frame = window.windowHandle()->frameMargins();
         QVERIFY2(window.height() + 508 / 20 > area.height(), "the screen is large enough");
         QTRY_VERIFY(area.contains(window.frameGeometry()));
-        // The largest: a pixel more of the form's height would not fit.
-        QVERIFY(window.height() + frame.top() + frame.bottom() >= area.height() - 1);
+        // The largest: a pixel more of the form's height would not fit, but for the logical
+        // pixel kept free all round at a fractional scale and a pixel of rounding.
+        QVERIFY(window.height() + frame.top() + frame.bottom() >= area.height() - 3);
         QVERIFY(window.height() < 508);
         checkCaptions(window);
     }

@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-
 // On a screen of higher density (run with QT_SCALE_FACTOR set: 2, or a fraction such as 1.5)
 // the layout keeps its logical size and the picture boxes show the 2x renderings, clipped inside
 // their frames: as they are at scale 2, and at a fractional scale shrunk to the size there by an
@@ -42,9 +41,9 @@ private slots:
         auto* box = static_cast<QFrame*>(window.control(QStringLiteral("Picture%1").arg(number)));
         const QImage sharp = decodedPicture(number, 2);
         QCOMPARE(sharp.size(), QSize(400, 200));
-        const QImage expected =
-            scale == 2 ? sharp.convertToFormat(QImage::Format_RGB32)
-                       : areaAverage(sharp, (QSizeF(200, 100) * scale).toSize());
+        const QImage expected = scale == 2
+                                    ? sharp.convertToFormat(QImage::Format_RGB32)
+                                    : areaAverage(sharp, (QSizeF(200, 100) * scale).toSize());
         const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown.size(), (QSizeF(box->size()) * scale).toSize());
         // The inside, from its first whole device pixel to its last.
