@@ -54,7 +54,8 @@ QImage pictureAt(int number, qreal scale, qreal devicePixelRatio) {
         image = image.convertToFormat(QImage::Format_RGB32)
                     .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    image.setDevicePixelRatio(unscaled ? 1 : qFuzzyCompare(scale, 2.0) ? 2 : devicePixelRatio);
+    // Its device pixels are the screen's: `scale` of them to a pixel of the form.
+    image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
 
@@ -72,10 +73,11 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     QPainter painter(this);
     const QRect inner = contentsRect();
-    // Decoded for each paint that shows the picture, and dropped again. The toolkit keeps the
-    // painted window in its backing store, so this happens at the first paint and seldom after
-    // (a box decodes in about a tenth of a millisecond), while keeping the eight decoded
-    // pictures would hold a third of a megabyte for the whole run.
+    // Decoded for each paint, and dropped again (the focus's colours are chosen against the
+    // picture's edge). The toolkit keeps the painted window in its backing store, so this
+    // happens at the first paint and when the focus comes or goes (a box decodes in about a
+    // tenth of a millisecond), while keeping the eight decoded pictures would hold a third of
+    // a megabyte for the whole run.
     const qreal ratio = devicePixelRatioF();
     const QImage image = pictureAt(picture, ratio * formScale, ratio);
     if (event->region().intersects(inner)) {
@@ -113,8 +115,11 @@ void PictureBox::setFormScale(qreal scale) {
     update();
 }
 
-// The focus shows on the frame only, so the picture need not be painted again.
-void PictureBox::updateFrame() { update(QRegion(rect()).subtracted(contentsRect())); }
+// The focus shows on the frame, and at most on a line of the picture's edge just inside it:
+// the rest of the picture need not be painted again.
+void PictureBox::updateFrame() {
+    update(QRegion(rect()).subtracted(contentsRect().adjusted(1, 1, -1, -1)));
+}
 
 void PictureBox::focusInEvent(QFocusEvent* event) {
     QFrame::focusInEvent(event);
