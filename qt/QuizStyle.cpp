@@ -1,5 +1,6 @@
 #include "QuizStyle.h"
 
+#include <QDialog>
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,6 +72,14 @@ void edgePixels(const QImage& image, int from, int to, int corner, std::vector<Q
             into.push_back(image.pixel(w - 1 - d, y));
         }
     }
+}
+
+// Whether a control drawn with `option` gets the focus ring: a focused control of a window, not
+// of a dialog. A message box's one button holds the keyboard whenever the box does, and the box
+// takes the keyboard a moment after it is drawn: a ring there would draw it again then.
+bool ringed(const QStyleOption* option, const QWidget* widget) {
+    return option->state.testFlag(QStyle::State_HasFocus) && widget &&
+           !qobject_cast<const QDialog*>(widget->window());
 }
 
 // A control drawn by `draw` into an image the size of `rect` at the density of `device`, over
@@ -206,7 +215,7 @@ void QuizStyle::drawControl(ControlElement element, const QStyleOption* option, 
                             const QWidget* widget) const {
     QProxyStyle::drawControl(element, option, painter, widget);
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-    if (element == CE_PushButton && button && option->state.testFlag(State_HasFocus)) {
+    if (element == CE_PushButton && button && ringed(option, widget)) {
         QStyleOptionButton plain = *button;
         plain.state &= ~State_HasFocus;
         ringFor(option, &plain, painter, [&](const QStyleOption* look, QPainter* into) {
@@ -219,7 +228,7 @@ void QuizStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                               QPainter* painter, const QWidget* widget) const {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    if (element == PE_PanelLineEdit && frame && option->state.testFlag(State_HasFocus)) {
+    if (element == PE_PanelLineEdit && frame && ringed(option, widget)) {
         QStyleOptionFrame plain = *frame;
         plain.state &= ~State_HasFocus;
         ringFor(option, &plain, painter, [&](const QStyleOption* look, QPainter* into) {

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QProxyStyle>
-
 #include <QImage>
+#include <QProxyStyle>
 
 #include <functional>
 #include <vector>
 
 // The desktop's own style, with the message box drawn from the program's own means (its
 // warning sign is painted here, and its OK button carries no icon), and the keyboard focus
-// always plain to see: a focused button or answer field is ringed 2 px wide in a colour that
-// stands out at least 3:1 from the window around it, from the control's face and from the
-// border it covers, in whatever colours the desktop gives (light, dark, high contrast).
+// always plain to see: a focused button or answer field of the window is ringed 2 px wide in a
+// colour that stands out at least 3:1 (the WCAG contrast ratio) from the window around it, from
+// what the ring covers and from what lies inside it, in whatever colours the desktop gives
+// (light, dark, high contrast).
 //
 // The style's stock icons are image files whose format the toolkit finds out by asking every
 // image plugin it has; that loads the SVG library and the plugins into the program (about a
