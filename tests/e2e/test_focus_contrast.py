@@ -196,6 +196,24 @@ def run_scheme(program, name, env, scheme, keep):
     return failures
 
 
+PLUGINS = "/usr/lib/x86_64-linux-gnu/qt6/plugins"
+
+
+def needed(env, scheme):
+    """The files a look needs: its platform theme's plugin, its style's, its colour scheme."""
+    files = []
+    theme = env.get("QT_QPA_PLATFORMTHEME")
+    if theme == "gtk3":
+        files.append(f"{PLUGINS}/platformthemes/libqgtk3.so")
+    elif theme == "qt6ct":
+        files.append(f"{PLUGINS}/platformthemes/libqt6ct.so")
+    if env.get("QT_STYLE_OVERRIDE", "").startswith("Adwaita"):
+        files.append(f"{PLUGINS}/styles/adwaita.so")
+    if scheme:
+        files.append(f"/usr/share/qt6ct/colors/{scheme}.conf")
+    return files
+
+
 def slug(name):
     return "".join(c if c.isalnum() else "-" for c in name.lower()).strip("-")
 
@@ -213,6 +231,11 @@ def main():
     keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
     failures = []
     for name, env, scheme in SCHEMES:
+        # A style or platform theme that is not installed would quietly leave the toolkit's.
+        missing = [f for f in needed(env, scheme) if not os.path.exists(f)]
+        if missing:
+            print(f"{name}: skipped, {', '.join(missing)} not installed (scripts/deps --tests)")
+            continue
         try:
             failures += run_scheme(program, name, env, scheme, keep)
         except TestFailure as failure:
