@@ -50,7 +50,7 @@ constexpr std::array form1Controls = {
     ControlRow{Button,     "Command6", u"6",         8040,  4440,  495,  375, 0, nullptr, nullptr, u"Выбрать ребус 6"},
     ControlRow{Button,     "Command7", u"7",         8760,  4440,  495,  375, 0, nullptr, nullptr, u"Выбрать ребус 7"},
     ControlRow{Button,     "Command8", u"8",         9480,  4440,  495,  375, 0, nullptr, nullptr, u"Выбрать ребус 8"},
-    ControlRow{Button,     "Command9", u"Результат", 6240,  6840, 2295,  495},
+    ControlRow{Button,     "Command9", u"Результат", 6240,  6840, 2295,  495, 0, nullptr, nullptr, u"Показать число верных и неверных ответов"},
     ControlRow{PictureBox, "Picture2", nullptr,       720,  2280, 3015, 1575, 2, u"Ребус 2", nullptr, picture2Words},
     ControlRow{Label,      "Label3",   u"2",          360,  2880,  135,  255},
     ControlRow{PictureBox, "Picture3", nullptr,       720,  4080, 3015, 1575, 3, u"Ребус 3", nullptr, picture3Words},

@@ -1,11 +1,18 @@
 #include "FormBuilder.h"
 
 #include "EntryField.h"
+#include "FormFit.h"
 #include "PictureBox.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -34,7 +41,158 @@ QWidget* createControl(const ControlRow& row, QWidget& window) {
     return nullptr;
 }
 
+// A length of the form in twips as logical pixels at `scale`; edges are rounded, not sizes, so
+// that controls which touch or line up at 96 DPI still do.
+int scaled(int twips, qreal scale) { return int(std::lround(twips * scale / twipsPerPixel)); }
+
+QRect scaledRect(int left, int top, int width, int height, qreal scale) {
+    const int x = scaled(left, scale), y = scaled(top, scale);
+    return QRect(x, y, scaled(left + width, scale) - x, scaled(top + height, scale) - y);
+}
+
+// Keeps a form's window on its screen's work area. The form is laid out at the screen's scale
+// wherever it fits; where the window, frame included, would run off the work area, at the
+// largest scale at which it fits, and then moved into it. It is fitted again when the window is
+// shown, when its frame becomes known (a window manager tells it only once the window is
+// mapped), and when it changes screens or the work area changes; a window the player moves
+// partly off the screen stays where it is put.
+class ScreenFit : public QObject {
+public:
+    ScreenFit(QWidget& window, const FormDescription& form, QHash<QString, QWidget*> controls)
+        : QObject(&window), window(window), form(form), controls(std::move(controls)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Once the window manager has framed and placed the window, the frame is known.
+        if (watched == watching && event->type() == QEvent::Expose) {
+            fit(false);
+        }
+        if (watched == &window) {
+            switch (event->type()) {
+            case QEvent::Show:
+                watchScreen();
+                fit(true);
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                fit(false);
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watchScreen() {
+        QWindow* handle = window.windowHandle();
+        if (!handle || watching == handle) {
+            return;
+        }
+        watching = handle;
+        handle->installEventFilter(this);
+        connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            followScreen(screen);
+            fit(true);
+        });
+        followScreen(handle->screen());
+    }
+
+    void followScreen(QScreen* screen) {
+        disconnect(workArea);
+        if (screen) {
+            workArea =
+                connect(screen, &QScreen::availableGeometryChanged, this, [this] { fit(true); });
+        }
+    }
+
+    // Whether the window system has framed the window: its frame is then known, and so is
+    // where it was placed.
+    bool framed() const {
+        const QWindow* handle = window.windowHandle();
+        return handle && (!handle->frameMargins().isNull() || handle->isExposed());
+    }
+
+    // What the window's frame adds to it: the window system's word once it has framed the
+    // window; before that, a caption bar of the style's height.
+    QMargins frame() const {
+        if (framed()) {
+            return window.windowHandle()->frameMargins();
+        }
+        return QMargins(0, window.style()->pixelMetric(QStyle::PM_TitleBarHeight), 0, 0);
+    }
+
+    // Lays the form out again where the screen or the frame asks for another scale, and moves
+    // the window into the work area when its screen or its frame changed.
+    void fit(bool screenChanged) {
+        QScreen* screen = window.screen();
+        if (!screen || !window.isVisible()) {
+            return;
+        }
+        const QMargins margins = frame();
+        if (!screenChanged && margins == lastFrame) {
+            return;
+        }
+        lastFrame = margins;
+        const qreal ratio = screen->devicePixelRatio();
+        // At a fractional ratio the frame's logical size is rounded: a logical pixel is kept
+        // free all round, so that rounding never puts the frame's edge off the work area.
+        const bool fractional = !qFuzzyCompare(ratio, std::round(ratio));
+        const QRect area =
+            screen->availableGeometry().adjusted(fractional, fractional, -fractional, -fractional);
+        const auto device = [ratio](int logical) { return int(std::lround(logical * ratio)); };
+        const qreal scale = fittingScale(ratio, device(area.width()), device(area.height()),
+                                         device(margins.left() + margins.right()),
+                                         device(margins.top() + margins.bottom()), form) /
+                            ratio;
+        if (!qFuzzyCompare(scale, current)) {
+            current = scale;
+            layOutForm(window, form, controls, scale);
+        }
+        // A window is placed by the window manager when it is first mapped: until then there
+        // is nowhere to move it from.
+        const QRect outer = window.geometry() + margins;
+        if (framed() && !area.contains(outer)) {
+            const int dx =
+                std::max(area.left() - outer.left(), std::min(0, area.right() - outer.right()));
+            const int dy =
+                std::max(area.top() - outer.top(), std::min(0, area.bottom() - outer.bottom()));
+            window.move(window.pos() + QPoint(dx, dy));
+        }
+    }
+
+    QWidget& window;
+    const FormDescription& form;
+    QHash<QString, QWidget*> controls;
+    QWindow* watching = nullptr;
+    QMetaObject::Connection workArea;
+    QMargins lastFrame{-1, -1, -1, -1};
+    qreal current = 1;
+};
+
 } // namespace
+
+void layOutForm(QWidget& window, const FormDescription& form,
+                const QHash<QString, QWidget*>& controls, qreal scale) {
+    window.setFixedSize(scaledRect(0, 0, form.clientWidth, form.clientHeight, scale).size());
+    if (qFuzzyCompare(scale, 1.0)) {
+        window.setFont(QFont()); // the application's, the form's own
+    } else {
+        QFont font = QApplication::font();
+        font.setPointSizeF(font.pointSizeF() * scale);
+        window.setFont(font);
+    }
+    for (const ControlRow& row : form.controls) {
+        QWidget* control = controls.value(QString::fromLatin1(row.name));
+        control->setGeometry(scaledRect(row.left, row.top, row.width, row.height, scale));
+        if (row.kind == ControlKind::PictureBox) {
+            static_cast<PictureBox*>(control)->setFormScale(scale);
+        }
+    }
+}
 
 QHash<QString, QWidget*> buildForm(QWidget& window, const FormDescription& form) {
     window.setWindowTitle(text(form.caption));
@@ -80,5 +238,6 @@ QHash<QString, QWidget*> buildForm(QWidget& window, const FormDescription& form)
             }
         }
     }
+    new ScreenFit(window, form, controls);
     return controls;
 }

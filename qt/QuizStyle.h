@@ -1,9 +1,17 @@
 #pragma once
 
+#include <QImage>
 #include <QProxyStyle>
 
-// The desktop's own style, with the message box drawn from the program's own means: its
-// warning sign is painted here, and its OK button carries no icon.
+#include <functional>
+#include <vector>
+
+// The desktop's own style, with the message box drawn from the program's own means (its
+// warning sign is painted here, and its OK button carries no icon), and the keyboard focus
+// always plain to see: a focused button or answer field of the window is ringed 2 px wide in a
+// colour that stands out at least 3:1 (the WCAG contrast ratio) from the window around it, from
+// what the ring covers and from what lies inside it, in whatever colours the desktop gives
+// (light, dark, high contrast).
 //
 // The style's stock icons are image files whose format the toolkit finds out by asking every
 // image plugin it has; that loads the SVG library and the plugins into the program (about a
@@ -15,4 +23,35 @@ public:
                   QStyleHintReturn* returnData = nullptr) const override;
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+
+    // The colour that shows the focus next to all of `neighbours`: the palette's highlight
+    // where it stands out at least 3:1 (the WCAG contrast ratio) from each of them; else the
+    // highlight's hue made lighter or darker, as little as will do; else, where no shade of it
+    // does, whichever of those shades, black and white stands out most from the least distinct
+    // neighbour.
+    static QColor focusColour(const QColor& highlight, const std::vector<QRgb>& neighbours);
+    // A focus ring's colour, and where it needs one, the colour of a 1 px line just inside it.
+    struct Ring {
+        QColor ring, line;
+    };
+    // The colours of a focus ring `width` logical pixels wide along the edge of a control, from
+    // the control drawn without the focus and with it (images at the screen's density): one
+    // colour that stands out from what the ring covers, from what lies just inside it and from
+    // the window around it; where none does, the ring's against the window and what it covers,
+    // and a line's just inside it against the ring and what the line covers and touches.
+    static Ring ringColours(const QImage& unfocused, const QImage& focused, const QColor& window,
+                            const QColor& highlight, int width = 2);
+    // Paints a focus ring `width` pixels wide just inside `rect`, and its line inside that.
+    static void drawFocusRing(QPainter* painter, const QRect& rect, const Ring& colours,
+                              int width = 2);
+
+private:
+    // Rings a focused control that `draw` paints with an option's look.
+    static void ringFor(const QStyleOption* focused, const QStyleOption* unfocused,
+                        QPainter* painter,
+                        const std::function<void(const QStyleOption*, QPainter*)>& draw);
 };

@@ -2,6 +2,7 @@
 
 #include "ClickRoutes.h"
 #include "EntryField.h"
+#include "EntryFieldAccessible.h"
 #include "FormBuilder.h"
 #include "FormDescription.h"
 #include "QtUpperCase.h"
@@ -25,7 +26,8 @@ QAccessibleInterface* accessibleForQuizWindow(const QString& className, QObject*
 }
 
 void exposeAsWindow() {
-    static const bool installed = (QAccessible::installFactory(accessibleForQuizWindow), true);
+    static const bool installed = (QAccessible::installFactory(accessibleForQuizWindow),
+                                   QAccessible::installFactory(accessibleForEntryField), true);
     Q_UNUSED(installed);
 }
 

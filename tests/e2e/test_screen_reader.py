@@ -124,7 +124,7 @@ def match(said, expected):
     return True, [w for i, w in enumerate(heard) if i not in used]
 
 
-def steps(pictures, buttons):
+def steps(pictures, buttons, results):
     """The scenario: (what is done, the key pressed or the text typed and the key after it, the
     program's texts it must say)."""
     def picture(n):
@@ -137,7 +137,7 @@ def steps(pictures, buttons):
     table = [("start", None, [CAPTION, *picture(1)]),
              ("Tab to the answer field", "Tab", [INSTRUCTION])]
     table += [(f"Tab to button {n}", "Tab", button(n)) for n in range(1, 9)]
-    table += [("Tab to the results button", "Tab", ["Результат"])]
+    table += [("Tab to the results button", "Tab", ["Результат", results])]
     table += [(f"Tab to picture {n}", "Tab", picture(n)) for n in range(2, 9)]
     table += [("Tab round to picture 1 again", "Tab", picture(1)),
               ("the title command", "Insert+KP_Enter", [CAPTION]),
@@ -146,16 +146,21 @@ def steps(pictures, buttons):
     table += [("Space on button 5: the field, puzzle 5 chosen", "space",
                [INSTRUCTION, "Выбран ребус 5"]),
               ("a right answer typed, Enter", ("монитор", "Return"), [TITLE, PRAISE]),
-              ("Enter closes the box: back in the field", "Return",
-               [CAPTION, INSTRUCTION, "Выбран ребус 5"]),
+              # The field keeps a right answer: it is read back whole, to its last letter.
+              ("Enter closes the box: back in the field, the answer read back", "Return",
+               [CAPTION, INSTRUCTION, "монитор", "Выбран ребус 5"]),
+              ("where am I: the field's line, whole", "KP_Enter",
+               [INSTRUCTION, "монитор", "Выбран ребус 5"]),
+              ("Home: the caret to the answer's start", "Home", []),
+              ("say all from there: the whole answer", "KP_Add", ["монитор"]),
               ("a wrong answer typed, Enter", ("ы", "Return"), [TITLE, REBUKE]),
               ("Enter closes the box: back in the field", "Return",
                [CAPTION, INSTRUCTION, "Выбран ребус 5"])]
     table += [(f"Tab to button {n}", "Tab", button(n)) for n in range(1, 9)]
-    table += [("Tab to the results button", "Tab", ["Результат"]),
+    table += [("Tab to the results button", "Tab", ["Результат", results]),
               ("Space: the first results box", "space", [TITLE, right]),
               ("Enter: the second box, nothing said in between", "Return", [TITLE, wrong]),
-              ("Enter: back on the results button", "Return", [CAPTION, "Результат"])]
+              ("Enter: back on the results button", "Return", [CAPTION, "Результат", results])]
     return table
 
 
@@ -167,18 +172,21 @@ def run(desktop, program):
         quiz = Quiz(desktop, program)
         pictures = {n: quiz.pictures[n].get_description() for n in range(1, 9)}
         buttons = {n: quiz.buttons[n].get_description() for n in range(1, 9)}
+        results = quiz.results.get_description()
         for n in range(1, 9):
             if len(pictures[n]) < 20 or not buttons[n]:
                 raise TestFailure(f"puzzle {n}: picture described as {pictures[n]!r}, "
                                   f"button as {buttons[n]!r}")
+        if not results:
+            raise TestFailure("the results button has no description")
         # Every word of the program's that a screen reader could say: none may come with a
         # step unless the step expects it. (Single letters are left out: typing echoes them.)
         texts = [CAPTION, TITLE, INSTRUCTION, "Результат", "Выбран ребус", PRAISE, REBUKE,
-                 *results_prompts(1, 1), *pictures.values(), *buttons.values()]
+                 *results_prompts(1, 1), *pictures.values(), *buttons.values(), results, "монитор"]
         program_words = {w for t in texts for w in words(t) if len(w) > 1 or w.isdigit()}
         program_words |= {str(n) for n in range(1, 9)}
 
-        for what, keys, expected in steps(pictures, buttons):
+        for what, keys, expected in steps(pictures, buttons, results):
             if isinstance(keys, tuple):
                 text, keys = keys
                 desktop.type(text)

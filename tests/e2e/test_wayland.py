@@ -163,7 +163,7 @@ KNOWN_FAULTS = {
         "XTEST, reach the box)",
     ("sway", "xcb", "scale 2"):
         "sway 1.7's XWayland has no scale of its own: X clients draw at scale 1 on a screen of "
-        "half the size (the window is cut to 640 px), and the compositor enlarges them",
+        "half the size, and the compositor enlarges them",
 }
 
 
@@ -340,8 +340,9 @@ def case_default_platform(desktop, program, tally, expected):
 
 
 def case_scale_two(program, platform, tally, shots):
-    """At scale 2 the window is twice as large on screen and the pictures are the 2x ones."""
-    with Sway(scale=2) as desktop:
+    """At scale 2 the window is twice as large on screen and the pictures are the 2x ones (on
+    an output large enough for the form at that scale: on a smaller one it is laid out smaller)."""
+    with Sway(width=2560, height=2048, scale=2) as desktop:
         quiz = CompositorQuiz(desktop, program, platform)
         try:
             window = desktop.window(quiz.proc.pid, "Кумбры")

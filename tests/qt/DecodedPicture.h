@@ -10,6 +10,10 @@
 #include <QPalette>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 // Puzzle picture `number` of the committed files at `scale` (1, or 2 for the sharp one), decoded
 // by the program's own decoder: what a picture box must show, pixel for pixel.
 inline QImage decodedPicture(int number, int scale) {
@@ -54,4 +58,50 @@ inline QImage plainFrameRing(const QFrame& box) {
     frame.setPalette(box.palette());
     frame.setGeometry(box.geometry());
     return frameRing(frame, box.contentsRect());
+}
+
+// `source` (8-bit grey or 32-bit RGB) shrunk to `size`, each pixel the average of the source
+// area it covers, weighted by how much of each source pixel lies in it: how Windows shrinks the
+// pictures, and what a picture box must show at a fractional scale.
+inline QImage areaAverage(const QImage& source, QSize size) {
+    const QImage from = source.convertToFormat(QImage::Format_RGB32);
+    QImage shrunk(size, QImage::Format_RGB32);
+    const double sx = double(from.width()) / size.width();
+    const double sy = double(from.height()) / size.height();
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            double sum[3] = {};
+            for (int v = int(y * sy); v < std::min(from.height(), int(std::ceil((y + 1) * sy)));
+                 ++v) {
+                const double wy = std::min((y + 1) * sy, v + 1.0) - std::max(y * sy, double(v));
+                for (int u = int(x * sx); u < std::min(from.width(), int(std::ceil((x + 1) * sx)));
+                     ++u) {
+                    const double w =
+                        wy * (std::min((x + 1) * sx, u + 1.0) - std::max(x * sx, double(u)));
+                    const QRgb p = from.pixel(u, v);
+                    sum[0] += w * qRed(p);
+                    sum[1] += w * qGreen(p);
+                    sum[2] += w * qBlue(p);
+                }
+            }
+            const double area = sx * sy;
+            shrunk.setPixel(x, y,
+                            qRgb(int(std::lround(sum[0] / area)), int(std::lround(sum[1] / area)),
+                                 int(std::lround(sum[2] / area))));
+        }
+    }
+    return shrunk;
+}
+
+// The largest difference of one colour channel between two images of the same size.
+inline int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return largest;
 }
