@@ -69,8 +69,9 @@ protected:
             lastBox = box;
             if (onBox) {
                 QTimer::singleShot(0, box, [this, box] {
-                    if (onBox) {
-                        onBox(*box);
+                    // A copy: the act may replace itself.
+                    if (const auto act = onBox) {
+                        act(*box);
                     }
                 });
             }
