@@ -172,10 +172,13 @@ private:
     // window cannot place itself, as on Wayland, the compositor places the box as the window's
     // child.)
     void placeOverOwner() {
+        // The toolkit places a framed window by its frame, and one not framed yet by its client
+        // area; such a one is most likely framed as the window is.
         QMargins frame = windowHandle()->frameMargins();
+        QPoint unframed;
         if (frame.isNull() && owner.windowHandle()) {
-            // Not framed yet: most likely framed as the window is.
             frame = owner.windowHandle()->frameMargins();
+            unframed = QPoint(frame.left(), frame.top());
         }
         const QSize outer = size().grownBy(frame);
         QPoint topLeft =
@@ -187,7 +190,7 @@ private:
             topLeft.setY(std::clamp(topLeft.y(), area.top(),
                                     std::max(area.top(), area.bottom() + 1 - outer.height())));
         }
-        move(topLeft);
+        move(topLeft + unframed);
     }
 
     QWidget& owner;

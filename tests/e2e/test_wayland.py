@@ -167,6 +167,27 @@ def case_round(desktop, program, platform, tally):
         quiz.close()
 
 
+def case_many_answers(desktop, program, platform, tally, answers):
+    """Box after box, each answered as soon as it holds the keyboard: every answered box is taken
+    off the screen, and the program survives it (a window hidden at the wrong moment can crash
+    the toolkit's Wayland plugin)."""
+    quiz = CompositorQuiz(desktop, program, platform)
+    try:
+        quiz.to_field()
+        for _ in range(answers):
+            desktop.key("Return")
+            prompt = quiz.next_box()
+            if prompt != REBUKE:
+                raise TestFailure(f"verdict {prompt!r}")
+            wait_until("the box to take the keyboard", quiz.box_has_focus)
+            desktop.key("Return")
+            quiz.wait_box_gone()
+        print(f"{platform}: {answers} boxes answered")
+    finally:
+        tally.check(quiz.alive(), f"many answers: the program ended: {quiz.stderr()}")
+        quiz.close()
+
+
 # Faults of a compositor that the program cannot mend: (compositor, platform, case) -> what
 # goes wrong. Such a case is run and its count printed; it fails the test only if the fault
 # shows where it is not expected.
@@ -403,6 +424,8 @@ def main():
     tries = int(args[args.index("--tries") + 1]) if "--tries" in args else 10
     shots = args[args.index("--shots") + 1] if "--shots" in args else None
     name = args[args.index("--compositor") + 1] if "--compositor" in args else "sway"
+    # --answers N: only the long run of boxes answered one after another.
+    answers = int(args[args.index("--answers") + 1]) if "--answers" in args else 0
     compositor = COMPOSITORS[name]
     tally = Tally(f"{name}, {'native' if platform == 'wayland' else 'XWayland'}")
     few = max(3, tries // 2)
@@ -423,7 +446,10 @@ def main():
     if platform == "wayland" and not compositor.has_tree:
         # Without a pointer or the windows' places only the keyboard's cases are tried.
         cases = [case for case in cases if case[0] == "a letter after the closing Enter"]
-    if platform == "xcb":
+    if answers:
+        cases = [("many answers",
+                  lambda d: case_many_answers(d, program, platform, tally, answers))]
+    elif platform == "xcb":
         cases.append(("the default platform",
                       lambda d: case_default_platform(d, program, tally, "wayland")))
     # Each case on a compositor of its own: what one leaves behind cannot change the next.
@@ -431,7 +457,7 @@ def main():
         with compositor() as desktop:
             ok = tally.guard(name, case, desktop)
             desktop.failed = not ok
-    if compositor is Sway:
+    if compositor is Sway and not answers:
         tally.guard("scale 2", lambda: case_scale_two(program, platform, tally, shots))
     return tally.finish()
 
