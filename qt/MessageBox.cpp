@@ -172,13 +172,12 @@ private:
     // window cannot place itself, as on Wayland, the compositor places the box as the window's
     // child.)
     void placeOverOwner() {
-        // The toolkit places a framed window by its frame, and one not framed yet by its client
-        // area; such a one is most likely framed as the window is.
+        // Placed by its client area, which the window system keeps where it is asked to put
+        // it (a position given for the frame depends on the toolkit knowing the frame already).
+        // A box not framed yet is most likely framed as the window is.
         QMargins frame = windowHandle()->frameMargins();
-        QPoint unframed;
         if (frame.isNull() && owner.windowHandle()) {
             frame = owner.windowHandle()->frameMargins();
-            unframed = QPoint(frame.left(), frame.top());
         }
         const QSize outer = size().grownBy(frame);
         QPoint topLeft =
@@ -190,7 +189,7 @@ private:
             topLeft.setY(std::clamp(topLeft.y(), area.top(),
                                     std::max(area.top(), area.bottom() + 1 - outer.height())));
         }
-        move(topLeft + unframed);
+        setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), size()));
     }
 
     QWidget& owner;
