@@ -159,11 +159,13 @@ private:
         bringForward();
     }
     // Wide enough for its title where the toolkit draws the frame itself (on a Wayland desktop
-    // without server-side frames), beside the frame's three buttons.
+    // without server-side frames): there the title shares the bar with the window's icon and
+    // three buttons, which take some 140 px.
     void fitTitle() {
+        constexpr int titleBarParts = 150;
         QFont titleFont = font();
         titleFont.setBold(true);
-        const int wanted = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 3 * 32 + 48;
+        const int wanted = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + titleBarParts;
         if (width() < wanted) {
             setFixedWidth(wanted);
         }

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -278,6 +279,18 @@ private slots:
         QTRY_COMPARE(quiz.shown.size(), 2);
         QTRY_VERIFY(quiz.idle());
         QVERIFY(firstVisibleAfterSecondAnswer);
+    }
+
+    // A window that goes while a procedure waits for its box takes the procedure and the box with
+    // it (the sanitizer build's leak check sees anything left).
+    void windowGoesWhileBoxOpen() {
+        auto quiz = std::make_unique<Quiz>();
+        quiz->button("Command9")->click();
+        QTRY_VERIFY(quiz->boxOnScreen());
+        quiz.reset();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            QVERIFY(!qobject_cast<QMessageBox*>(top));
+        }
     }
 };
 
