@@ -380,8 +380,10 @@ void MessageBox::setControlsTakeMouse(bool take) {
 
 bool MessageBox::eventFilter(QObject* target, QEvent* event) {
     if (event->type() == QEvent::UpdateRequest) {
+        // The window's own request, which the window system paces (on Wayland, by the frame
+        // callbacks), not the one the widgets post for their painting.
         VerdictBox* box = boxOf(target);
-        if (box && box->hideAtUpdate) {
+        if (box && target == box->windowHandle() && box->hideAtUpdate) {
             hideNow(*box);
             return true;
         }
