@@ -139,6 +139,24 @@ class CompositorQuiz(Quiz):
             raise TestFailure(f"verdict {prompt!r}, expected a rebuke")
 
 
+def box_offset(desktop, quiz, platform):
+    """How far the open box's centre is from the window's, as the desktop shows them: the X
+    server's places through XWayland (both framed alike), else the compositor's where it tells
+    them; None where nothing tells."""
+    if platform == "xcb":
+        wait_until("the box placed", lambda: extents(quiz.alert)[2] > 0)
+        box, window = extents(quiz.alert), extents(quiz.frame)
+    elif desktop.has_tree:
+        places = [wait_until(f"the window {name!r} in the compositor's tree",
+                             lambda name=name: desktop.window(quiz.proc.pid, name))
+                  for name in ("tamlo", "Кумбры")]
+        box, window = [(w["x"], w["y"], w["width"], w["height"]) for w in places]
+    else:
+        return None
+    return (box[0] + box[2] // 2 - window[0] - window[2] // 2,
+            box[1] + box[3] // 2 - window[1] - window[3] // 2)
+
+
 def case_round(desktop, program, platform, tally):
     quiz = CompositorQuiz(desktop, program, platform)
     try:
@@ -148,6 +166,12 @@ def case_round(desktop, program, platform, tally):
         wait_until("the typed word", lambda: quiz.field_text() == "монитор")
         desktop.key("Return")
         tally.check(quiz.next_box() == PRAISE, "round: the right word is not praised")
+        offset = box_offset(desktop, quiz, platform)
+        print(f"{platform}: the box's centre off the window's: {offset}")
+        if platform == "xcb":
+            # Through XWayland the program places the box itself.
+            tally.check(offset is not None and max(map(abs, offset)) <= 3,
+                        f"round: the box is {offset} px off the window's centre")
         quiz.close_box()
         quiz.wait_box_gone()
         tally.check(quiz.field_text() == "монитор", "round: the right word left the field")
