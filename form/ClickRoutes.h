@@ -11,7 +11,7 @@
 // field's description for screen readers is `entryDescription` (the results button leaves it).
 struct ClickRoute {
     const char* button;
-    void (Form1::*procedure)();
+    Procedure (Form1::*procedure)();
     const char16_t* entryDescription = nullptr;
 };
 

@@ -2,8 +2,13 @@
 
 #include <QKeyEvent>
 
+namespace {
+
+constexpr int carriageReturn = 13;
+
+} // namespace
+
 int EntryField::characterCode(const QKeyEvent& event) {
-    constexpr int carriageReturn = 13;
     const int key = event.key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         return carriageReturn;
@@ -27,6 +32,23 @@ void EntryField::keyPressEvent(QKeyEvent* event) {
         emit keyPressed(static_cast<std::int16_t>(code));
     }
     QLineEdit::keyPressEvent(event);
+    if (code == carriageReturn) {
+        // The line edit leaves Enter to the window, for a dialog's default button; here it has
+        // done its work in the field (the check), and the box it may have opened takes the
+        // window's keys.
+        event->accept();
+    }
+}
+
+bool EntryField::event(QEvent* event) {
+    // The line edit drops its selection when its window is activated and it lacks the keyboard
+    // a moment later, as when a click on the window makes it active while a box is open and the
+    // box takes the keyboard back. The field keeps its selection whichever window is active, as
+    // a platform's edit control does; activation is otherwise a widget's.
+    if (event->type() == QEvent::WindowActivate) {
+        return QWidget::event(event);
+    }
+    return QLineEdit::event(event);
 }
 
 void EntryField::focusInEvent(QFocusEvent* event) {

@@ -19,10 +19,13 @@ class QTimer;
 // Wayland, which has no events of its own for the program to look at): the application sees
 // every event before any event filter does, the bridge's included.
 //
-// A key delivered during that wait can open a window: Enter in the answer field shows a verdict,
-// and the box then runs its own loop, the rest of the click included, inside the wait. A click
-// made before that window opened is not delivered afterwards: its press and release are dropped
-// together, as for a click on a window the box blocks, so that no button is left half pressed.
+// A key delivered during that wait can open a window: Enter in the answer field shows a verdict.
+// A click made before that window opened is not delivered afterwards: its press and release are
+// dropped together, as for a click on a window the box blocks, so that no button is left half
+// pressed and the box is not called to the front for a click the user made before it was there.
+//
+// This is the one place where input waits: everything else is delivered in the order the
+// window system sends it.
 class KeyOrder {
 public:
     // Called for every event before it is delivered; returns whether it is dropped.

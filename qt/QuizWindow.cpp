@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // Screen readers meet the quiz window as a window (a frame) named by its caption, not as a
@@ -37,21 +39,24 @@ QuizWindow::QuizWindow()
     // The factory is in place before the controls are made, since any of them can make the
     // toolkit ask for the window's accessible object (which it then keeps).
     : controls((exposeAsWindow(), buildForm(*this, form1Description))),
-      text1(static_cast<EntryField*>(controls.value(QStringLiteral("Text1")))), messages(*this),
+      text1(static_cast<EntryField*>(controls.value(QStringLiteral("Text1")))),
+      messages(
+          *this, [this] { return waitingForVerdict(); },
+          [this] { std::exchange(verdict, {}).resume(); }),
       form(*this, qtUpperCase) {
-    // While a box is open, a procedure is waiting for it to close, and no other may start: a
-    // button can still be pressed without the mouse (by a screen reader's action, or from
-    // code), and such a press is ignored like a click on the blocked window.
+    // While a procedure waits for a box's answer no other may start: a button can still be
+    // pressed without the mouse (by a screen reader's action, or from code), and such a press is
+    // ignored like a click on the blocked window.
     for (const ClickRoute& route : clickRoutes) {
         auto* button = static_cast<QPushButton*>(controls.value(QString::fromLatin1(route.button)));
         connect(button, &QPushButton::clicked, this, [this, route] {
-            if (!messages.isOpen()) {
+            run([this, route] {
                 // Said when the field takes the focus, so set before the procedure moves it.
                 if (route.entryDescription) {
                     text1->setAccessibleDescription(QString::fromUtf16(route.entryDescription));
                 }
-                (form.*route.procedure)();
-            }
+                return (form.*route.procedure)();
+            });
         });
     }
     // Every change of the field, typed or set by the program, arrives synchronously. A change
@@ -60,9 +65,7 @@ QuizWindow::QuizWindow()
     // it by the box instead.
     connect(text1, &QLineEdit::textChanged, this, [this] { form.Text1_Change(); });
     connect(text1, &EntryField::keyPressed, this, [this](std::int16_t keyAscii) {
-        if (!messages.isOpen()) {
-            form.Text1_KeyPress(keyAscii);
-        }
+        run([this, &keyAscii] { return form.Text1_KeyPress(keyAscii); });
     });
 
     // The message box is built when the answer field first takes the keyboard: no verdict can
@@ -118,4 +121,13 @@ void QuizWindow::setEntryText(const std::u16string& text) { text1->setText(toQSt
 
 void QuizWindow::focusEntry() { text1->setFocus(Qt::OtherFocusReason); }
 
-void QuizWindow::showMessage(const std::u16string& prompt) { messages.show(toQString(prompt)); }
+template <typename Call> void QuizWindow::run(Call call) {
+    if (!waitingForVerdict()) {
+        running = call();
+    }
+}
+
+MessageAnswer QuizWindow::showMessage(const std::u16string& prompt) {
+    messages.show(toQString(prompt));
+    return MessageAnswer(verdict);
+}

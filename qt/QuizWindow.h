@@ -1,8 +1,11 @@
 #pragma once
 
+// (The rules' coroutine header is more than the toolkit's moc can read; it needs none of it.)
+#ifndef Q_MOC_RUN
 #include "Form1.h"
-#include "MessageBox.h"
 #include "QuizView.h"
+#endif
+#include "MessageBox.h"
 
 #include <QHash>
 #include <QWidget>
@@ -33,11 +36,19 @@ private:
     std::u16string getEntryText() const override;
     void setEntryText(const std::u16string& text) override;
     void focusEntry() override;
-    void showMessage(const std::u16string& prompt) override;
+    MessageAnswer showMessage(const std::u16string& prompt) override;
+
+    // Runs a procedure of the rules for an event, unless one is waiting for a box's answer.
+    template <typename Call> void run(Call call);
+    // Whether a procedure waits for a box's answer: the window then takes no input, by any way.
+    bool waitingForVerdict() const { return !running.ended(); }
 
     QHash<QString, QWidget*> controls;
     EntryField* text1;
     MessageBox messages;
+    // The procedure that last ran, kept while it waits, and where it waits.
+    Procedure running;
+    std::coroutine_handle<> verdict;
     void settleWhenActive();
     void settle();
 

@@ -15,42 +15,44 @@ std::u16string countText(std::uint64_t count) {
 
 Form1::Form1(QuizView& view, UpperCase upperCase) : view(view), upperCase(upperCase) {}
 
-void Form1::Command1_Click() { selectPuzzle(u"КЛАВИАТУРА"); }
-void Form1::Command2_Click() { selectPuzzle(u"ДИСПЛЕЙ"); }
-void Form1::Command3_Click() { selectPuzzle(u"КЛАВИША"); }
-void Form1::Command4_Click() { selectPuzzle(u"АЛГОРИТМ"); }
-void Form1::Command5_Click() { selectPuzzle(u"МОНИТОР"); }
-void Form1::Command6_Click() { selectPuzzle(u"ПРОЦЕССОР"); }
-void Form1::Command7_Click() { selectPuzzle(u"ПРИНТЕР"); }
-void Form1::Command8_Click() { selectPuzzle(u"МАССИВ"); }
+Procedure Form1::Command1_Click() { return selectPuzzle(u"КЛАВИАТУРА"); }
+Procedure Form1::Command2_Click() { return selectPuzzle(u"ДИСПЛЕЙ"); }
+Procedure Form1::Command3_Click() { return selectPuzzle(u"КЛАВИША"); }
+Procedure Form1::Command4_Click() { return selectPuzzle(u"АЛГОРИТМ"); }
+Procedure Form1::Command5_Click() { return selectPuzzle(u"МОНИТОР"); }
+Procedure Form1::Command6_Click() { return selectPuzzle(u"ПРОЦЕССОР"); }
+Procedure Form1::Command7_Click() { return selectPuzzle(u"ПРИНТЕР"); }
+Procedure Form1::Command8_Click() { return selectPuzzle(u"МАССИВ"); }
 
-void Form1::selectPuzzle(const char16_t* expected) {
+Procedure Form1::selectPuzzle(const char16_t* expected) {
     answer = expected;
     view.focusEntry();
     view.setEntryText(u"");
+    return {};
 }
 
-void Form1::Command9_Click() {
-    view.showMessage(u"Правильных ответов:  " + countText(correctCount));
-    view.showMessage(u"Неправильных ответов:  " + countText(wrongCount));
+Procedure Form1::Command9_Click() {
+    co_await view.showMessage(u"Правильных ответов:  " + countText(correctCount));
+    co_await view.showMessage(u"Неправильных ответов:  " + countText(wrongCount));
 }
 
 void Form1::Text1_Change() { entry = upperCase(view.getEntryText()); }
 
-void Form1::Text1_KeyPress(std::int16_t& KeyAscii) {
+Procedure Form1::Text1_KeyPress(std::int16_t& KeyAscii) {
     if (KeyAscii == carriageReturn) {
-        loading();
+        return loading();
     }
+    return {};
 }
 
-void Form1::loading() {
+Procedure Form1::loading() {
     // With no puzzle selected there is nothing to be right about, so even an empty entry is wrong.
     if (!answer.empty() && entry == answer) {
-        view.showMessage(praise);
+        co_await view.showMessage(praise);
         ++correctCount;
-        return;
+        co_return;
     }
-    view.showMessage(rebuke);
+    co_await view.showMessage(rebuke);
     ++wrongCount;
     view.setEntryText(u"");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Procedure.h"
 #include "QuizView.h"
 #include "UpperCase.h"
 
@@ -10,28 +11,32 @@
 // entry is normalised and compared, what is counted and which message the user sees.
 //
 // Each procedure is called for one control event and reaches the window only through QuizView.
+// One that shows a message waits there for its answer: it returns a Procedure, which the window
+// keeps until it has ended, and no other procedure runs meanwhile.
 class Form1 {
 public:
     Form1(QuizView& view, UpperCase upperCase);
 
     // The numbered buttons: select puzzle N, focus the entry field and empty it.
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
-    void Command4_Click();
-    void Command5_Click();
-    void Command6_Click();
-    void Command7_Click();
-    void Command8_Click();
+    Procedure Command1_Click();
+    Procedure Command2_Click();
+    Procedure Command3_Click();
+    Procedure Command4_Click();
+    Procedure Command5_Click();
+    Procedure Command6_Click();
+    Procedure Command7_Click();
+    Procedure Command8_Click();
     // The results button: both counts, each in its own box.
-    void Command9_Click();
+    Procedure Command9_Click();
     // The entry field changed: keep its upper-cased copy.
     void Text1_Change();
     // A character key in the entry field, before the field handles it. Carriage return (13)
     // checks the answer; the code is never changed, so the field then handles the key as usual.
-    void Text1_KeyPress(std::int16_t& KeyAscii);
+    // (Not a coroutine itself: KeyAscii belongs to the caller and is read only before anything
+    // waits.)
+    Procedure Text1_KeyPress(std::int16_t& KeyAscii);
     // The answer check.
-    void loading();
+    Procedure loading();
 
     // Expected answer of the puzzle last selected; empty while none is selected.
     std::u16string answer;
@@ -42,7 +47,7 @@ public:
     std::uint64_t wrongCount = 0;
 
 private:
-    void selectPuzzle(const char16_t* expected);
+    Procedure selectPuzzle(const char16_t* expected);
 
     QuizView& view;
     UpperCase upperCase;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Procedure.h"
+
 #include <string>
 
 // The four things the quiz rules ask of the window. The rules never touch a widget; whoever shows
@@ -15,7 +17,8 @@ public:
     virtual void setEntryText(const std::u16string& text) = 0;
     // Gives the entry field the keyboard focus.
     virtual void focusEntry() = 0;
-    // Shows a modal message box (title "tamlo", warning icon, one OK button) and returns only
-    // once the user has closed it.
-    virtual void showMessage(const std::u16string& prompt) = 0;
+    // Shows a modal message box (title "tamlo", warning icon, one OK button). The procedure that
+    // shows it awaits the result (`co_await view.showMessage(...)`) and goes on only once the
+    // user has closed the box; until then nothing else of the window runs.
+    virtual MessageAnswer showMessage(const std::u16string& prompt) = 0;
 };

@@ -492,7 +492,9 @@ void QuizWindow::focusEntry() {
     SetFocus(text1->handle());
 }
 
-void QuizWindow::showMessage(const std::u16string& prompt) {
+// The box runs its own modal loop and returns once it is answered: the procedure that awaits the
+// answer goes on at once, so each procedure runs to its end within the call that started it.
+MessageAnswer QuizWindow::showMessage(const std::u16string& prompt) {
     if (!heldOwner) {
         heldOwner.emplace(window);
     }
@@ -501,4 +503,5 @@ void QuizWindow::showMessage(const std::u16string& prompt) {
     showMessageBox(window, prompt);
     text1->hold(false);
     boxOpen = false;
+    return {};
 }

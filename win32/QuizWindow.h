@@ -60,7 +60,7 @@ private:
     std::u16string getEntryText() const override;
     void setEntryText(const std::u16string& text) override;
     void focusEntry() override;
-    void showMessage(const std::u16string& prompt) override;
+    MessageAnswer showMessage(const std::u16string& prompt) override;
 
     HINSTANCE instance;
     HWND window = nullptr;

@@ -38,6 +38,16 @@ def close_message(desktop, app, key="Return"):
              lambda: not showing(alert) or prompt_of(alert) != prompt)
 
 
+def check_centred(alert, window, what):
+    """The box opens centred over the window. (The window manager frames both alike, so their
+    client areas share a centre when their frames do.)"""
+    wait_for("the box to be placed", lambda: extents(alert)[2] > 0)
+    x, y, w, h = extents(alert)
+    wx, wy, ww, wh = window
+    dx, dy = x + w // 2 - (wx + ww // 2), y + h // 2 - (wy + wh // 2)
+    check(abs(dx) <= 3 and abs(dy) <= 3, f"{what} is {dx:+d}, {dy:+d} px off the window's centre")
+
+
 def main():
     kumbry = os.path.abspath(sys.argv[1])
     shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -75,8 +85,9 @@ def main():
         desktop.type("монитор")
         wait_for("the typed word", lambda: text_of(field) == "монитор")
         desktop.key("Return")
-        _, prompt = message(app)
+        alert, prompt = message(app)
         check(prompt == PRAISE, f"verdict {prompt!r}")
+        check_centred(alert, (window_x, window_y, width, height), "the first box")
         if shots:
             desktop.screenshot(os.path.join(shots, "e2e-verdict.png"))
         close_message(desktop, app)
@@ -99,8 +110,9 @@ def main():
 
         desktop.click(results)
         for expected in ("Правильных ответов:  1", "Неправильных ответов:  1"):
-            _, prompt = message(app)
+            alert, prompt = message(app)
             check(prompt == expected, f"results box {prompt!r}, expected {expected!r}")
+            check_centred(alert, (window_x, window_y, width, height), f"the box {expected!r}")
             close_message(desktop, app)
         if shots:
             desktop.screenshot(os.path.join(shots, "e2e-window.png"))

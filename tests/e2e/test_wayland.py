@@ -125,6 +125,24 @@ class CompositorQuiz(Quiz):
             raise TestFailure(f"verdict {prompt!r}, expected a rebuke")
 
 
+def box_offset(desktop, quiz, platform):
+    """How far the open box's centre is from the window's, as the desktop shows them: the X
+    server's places through XWayland (both framed alike), else the compositor's where it tells
+    them; None where nothing tells."""
+    if platform == "xcb":
+        wait_until("the box placed", lambda: extents(quiz.alert)[2] > 0)
+        box, window = extents(quiz.alert), extents(quiz.frame)
+    elif desktop.has_tree:
+        places = [wait_until(f"the window {name!r} in the compositor's tree",
+                             lambda name=name: desktop.window(quiz.proc.pid, name))
+                  for name in ("tamlo", "Кумбры")]
+        box, window = [(w["x"], w["y"], w["width"], w["height"]) for w in places]
+    else:
+        return None
+    return (box[0] + box[2] // 2 - window[0] - window[2] // 2,
+            box[1] + box[3] // 2 - window[1] - window[3] // 2)
+
+
 def case_round(desktop, program, platform, tally):
     quiz = CompositorQuiz(desktop, program, platform)
     try:
@@ -134,6 +152,12 @@ def case_round(desktop, program, platform, tally):
         wait_until("the typed word", lambda: quiz.field_text() == "монитор")
         desktop.key("Return")
         tally.check(quiz.next_box() == PRAISE, "round: the right word is not praised")
+        offset = box_offset(desktop, quiz, platform)
+        print(f"{platform}: the box's centre off the window's: {offset}")
+        if platform == "xcb":
+            # Through XWayland the program places the box itself.
+            tally.check(offset is not None and max(map(abs, offset)) <= 3,
+                        f"round: the box is {offset} px off the window's centre")
         quiz.close_box()
         quiz.wait_box_gone()
         tally.check(quiz.field_text() == "монитор", "round: the right word left the field")
@@ -150,6 +174,27 @@ def case_round(desktop, program, platform, tally):
         print(f"{platform}: a played round: {'passed' if not tally.failed else 'FAILED'}")
     finally:
         tally.check(quiz.alive(), f"round: the program ended: {quiz.stderr()}")
+        quiz.close()
+
+
+def case_many_answers(desktop, program, platform, tally, answers):
+    """Box after box, each answered as soon as it holds the keyboard: every answered box is taken
+    off the screen, and the program survives it (a window hidden at the wrong moment can crash
+    the toolkit's Wayland plugin)."""
+    quiz = CompositorQuiz(desktop, program, platform)
+    try:
+        quiz.to_field()
+        for _ in range(answers):
+            desktop.key("Return")
+            prompt = quiz.next_box()
+            if prompt != REBUKE:
+                raise TestFailure(f"verdict {prompt!r}")
+            wait_until("the box to take the keyboard", quiz.box_has_focus)
+            desktop.key("Return")
+            quiz.wait_box_gone()
+        print(f"{platform}: {answers} boxes answered")
+    finally:
+        tally.check(quiz.alive(), f"many answers: the program ended: {quiz.stderr()}")
         quiz.close()
 
 
@@ -394,6 +439,8 @@ def main():
     tries = int(args[args.index("--tries") + 1]) if "--tries" in args else 10
     shots = args[args.index("--shots") + 1] if "--shots" in args else None
     name = args[args.index("--compositor") + 1] if "--compositor" in args else "sway"
+    # --answers N: only the long run of boxes answered one after another.
+    answers = int(args[args.index("--answers") + 1]) if "--answers" in args else 0
     compositor = COMPOSITORS[name]
     tally = Tally(f"{name}, {'native' if platform == 'wayland' else 'XWayland'}")
     few = max(3, tries // 2)
@@ -414,7 +461,10 @@ def main():
     if platform == "wayland" and not compositor.has_tree:
         # Without a pointer or the windows' places only the keyboard's cases are tried.
         cases = [case for case in cases if case[0] == "a letter after the closing Enter"]
-    if platform == "xcb":
+    if answers:
+        cases = [("many answers",
+                  lambda d: case_many_answers(d, program, platform, tally, answers))]
+    elif platform == "xcb":
         cases.append(("the default platform",
                       lambda d: case_default_platform(d, program, tally, "wayland")))
     # Each case on a compositor of its own: what one leaves behind cannot change the next.
@@ -422,7 +472,7 @@ def main():
         with compositor() as desktop:
             ok = tally.guard(name, case, desktop)
             desktop.failed = not ok
-    if compositor is Sway:
+    if compositor is Sway and not answers:
         tally.guard("scale 2", lambda: case_scale_two(program, platform, tally, shots))
     return tally.finish()
 

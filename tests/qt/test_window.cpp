@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -48,8 +49,17 @@ struct OpenWindow {
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, centre);
     }
     // After a message box closes, the window system hands the activation back to the window.
+    // (A procedure that shows a box waits for it without holding up the caller: settled, every
+    // box it showed has been answered and has gone.)
     void settle() const {
-        if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000)) {
+        const auto boxOnScreen = [] {
+            const QWidgetList tops = QApplication::topLevelWidgets();
+            return std::any_of(tops.begin(), tops.end(), [](const QWidget* top) {
+                return qobject_cast<const QMessageBox*>(top) && top->isVisible();
+            });
+        };
+        if (!QTest::qWaitFor(
+                [&] { return !boxOnScreen() && QApplication::activeWindow() == &window; }, 5000)) {
             qWarning("the window did not get the activation back");
         }
     }
@@ -244,13 +254,16 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), w.text1());
         w.type(QStringLiteral("монитор"));
         w.key(Qt::Key_Return);
+        w.settle();
         QCOMPARE(boxes.texts(), QStringList{praise});
         QCOMPARE(w.text1()->text(), QStringLiteral("монитор")); // a right answer stays
         w.type(QStringLiteral("ы"));
         w.key(Qt::Key_Enter, Qt::KeypadModifier);
+        w.settle();
         QCOMPARE(boxes.texts().last(), rebuke);
         QCOMPARE(w.text1()->text(), QString()); // a wrong one is cleared
         w.click("Command9");
+        w.settle();
         QCOMPARE(boxes.texts().mid(2), (QStringList{QStringLiteral("Правильных ответов:  1"),
                                                     QStringLiteral("Неправильных ответов:  1")}));
         QVERIFY(!boxes.failedToClose);
@@ -272,6 +285,7 @@ private slots:
         BoxWatcher boxes;
         boxes.closeBy = closeBy;
         w.click("Command9");
+        w.settle();
         QVERIFY(!boxes.failedToClose);
         QCOMPARE(boxes.shown.size(), 2);
         for (const BoxWatcher::Shown& box : boxes.shown) {
@@ -292,6 +306,7 @@ private slots:
         BoxWatcher boxes;
         w.click("Command3");
         w.key(Qt::Key_Return);
+        w.settle();
         QCOMPARE(boxes.shown.size(), 1);
         for (QWidget* control : w.window.findChildren<QWidget*>()) {
             if (!control->isWindow()) {
@@ -315,11 +330,12 @@ private slots:
         w.click("Command5");
         w.type(QStringLiteral("Монитор"));
         w.key(Qt::Key_Return);
-        boxes.whileOpen = nullptr;
         w.settle();
+        boxes.whileOpen = nullptr;
         QCOMPARE(QApplication::focusWidget(), w.text1());
         QCOMPARE(w.text1()->text(), QStringLiteral("Монитор"));
         w.key(Qt::Key_Return); // still puzzle 5, still right
+        w.settle();
         QCOMPARE(boxes.texts(), (QStringList{praise, praise}));
     }
 
@@ -363,10 +379,13 @@ private slots:
         w.click("Command5");
         w.type(QStringLiteral("монитор"));
         w.key(Qt::Key_Return);
+        w.settle();
         boxes.whileOpen = nullptr;
         QCOMPARE(w.text1()->text(), QStringLiteral("монитор"));
         w.key(Qt::Key_Return); // still puzzle 5, still right
+        w.settle();
         w.click("Command9");
+        w.settle();
         QCOMPARE(boxes.texts(),
                  (QStringList{praise, praise, QStringLiteral("Правильных ответов:  2"),
                               QStringLiteral("Неправильных ответов:  0")}));
@@ -394,6 +413,7 @@ private slots:
         BoxWatcher boxes;
         w.click("Command2");
         w.key(key, mods);
+        w.settle();
         QCOMPARE(boxes.texts(), checks ? QStringList{rebuke} : QStringList{});
     }
 

@@ -4,11 +4,15 @@
 #include "QuizView.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A window stand-in that behaves like the real entry field (a change of its text runs
 // Text1_Change before setEntryText returns) and records every call in order, together with the
 // counters as they stood at that moment, so tests can check what happened before what.
+//
+// A box is answered as soon as it is shown, or, with answersAtOnce off, when the test says so
+// (answer()): the procedure that showed it waits until then.
 class FakeView : public QuizView {
 public:
     enum class Kind { Focus, SetText, Message };
@@ -22,6 +26,9 @@ public:
     Form1* form = nullptr;
     std::u16string field;
     std::vector<Call> calls;
+    bool answersAtOnce = true;
+    // The procedure the last key or click started, kept while it waits.
+    Procedure running;
 
     std::u16string getEntryText() const override { return field; }
     void setEntryText(const std::u16string& text) override {
@@ -32,7 +39,14 @@ public:
         }
     }
     void focusEntry() override { record(Kind::Focus, {}); }
-    void showMessage(const std::u16string& prompt) override { record(Kind::Message, prompt); }
+    MessageAnswer showMessage(const std::u16string& prompt) override {
+        record(Kind::Message, prompt);
+        return answersAtOnce ? MessageAnswer() : MessageAnswer(waiting);
+    }
+    // Whether a procedure waits for a box's answer.
+    bool boxOpen() const { return bool(waiting); }
+    // Answers the open box: the procedure that showed it goes on.
+    void answer() { std::exchange(waiting, {}).resume(); }
 
     // Types text into the field one character at a time, as keystrokes would.
     void type(const std::u16string& text) {
@@ -44,7 +58,7 @@ public:
     // Presses Enter in the field; returns the key code as the procedure left it.
     std::int16_t pressEnter() {
         std::int16_t key = 13;
-        form->Text1_KeyPress(key);
+        running = form->Text1_KeyPress(key);
         return key;
     }
     std::vector<std::u16string> messages() const {
@@ -58,6 +72,8 @@ public:
     }
 
 private:
+    std::coroutine_handle<> waiting;
+
     void record(Kind kind, const std::u16string& text) {
         calls.push_back({kind, text, form->correctCount, form->wrongCount});
     }

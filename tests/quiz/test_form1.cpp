@@ -18,12 +18,12 @@ struct Quiz {
     Quiz() { view.form = &form; }
 
     void select(int puzzle) {
-        using Click = void (Form1::*)();
+        using Click = Procedure (Form1::*)();
         static constexpr std::array<Click, 8> buttons = {
             &Form1::Command1_Click, &Form1::Command2_Click, &Form1::Command3_Click,
             &Form1::Command4_Click, &Form1::Command5_Click, &Form1::Command6_Click,
             &Form1::Command7_Click, &Form1::Command8_Click};
-        (form.*buttons.at(puzzle - 1))();
+        CHECK((form.*buttons.at(puzzle - 1))().ended()); // nothing to wait for
     }
 };
 
@@ -169,7 +169,7 @@ TEST_CASE("only carriage return checks the answer, and the code is handed back u
         Quiz q;
         q.select(1);
         auto key = static_cast<std::int16_t>(c.code);
-        q.form.Text1_KeyPress(key);
+        CHECK(q.form.Text1_KeyPress(key).ended());
         CHECK(int(key) == c.code);
         CHECK(q.view.messages().size() == (c.checks ? 1u : 0u));
         CHECK(q.form.wrongCount == (c.checks ? 1u : 0u));
@@ -200,11 +200,11 @@ TEST_CASE("the results show both counts, one box after the other, and change not
             q.view.pressEnter();
         }
         q.view.calls.clear();
-        q.form.Command9_Click();
+        CHECK(q.form.Command9_Click().ended());
         REQUIRE(q.view.calls.size() == 2);
         CHECK(q.view.calls[0].text == c.first);
         CHECK(q.view.calls[1].text == c.second);
-        q.form.Command9_Click();
+        CHECK(q.form.Command9_Click().ended());
         CHECK(q.form.correctCount == std::uint64_t(c.correct));
         CHECK(q.form.wrongCount == std::uint64_t(c.wrong));
         REQUIRE(q.view.calls.size() == 4);
@@ -225,7 +225,83 @@ TEST_CASE("the wrong answers are counted past 16 bits") {
     CHECK(q.view.field == u"");
     CHECK(q.view.messages().back() == rebuke);
     q.view.calls.clear();
-    q.form.Command9_Click();
+    CHECK(q.form.Command9_Click().ended());
     REQUIRE(q.view.calls.size() == 2);
     CHECK(q.view.calls[1].text == u"Неправильных ответов:  32770");
+}
+
+TEST_CASE("a procedure waits at its message: what follows the message comes with the answer") {
+    struct WaitCase {
+        const char* name;
+        std::u16string typed;
+        std::u16string message;
+        std::uint64_t correct, wrong;
+        std::u16string field;
+    };
+    const std::array waitCases = {
+        WaitCase{"praise", u"монитор", praise, 1, 0, u"монитор"},
+        WaitCase{"rebuke", u"монитоp", rebuke, 0, 1, u""},
+    };
+    for (const WaitCase& c : waitCases) {
+        CAPTURE(c.name);
+        Quiz q;
+        q.select(5);
+        q.view.type(c.typed);
+        q.view.answersAtOnce = false;
+        q.view.calls.clear();
+        q.view.pressEnter();
+        REQUIRE(q.view.calls.size() == 1);
+        CHECK(q.view.calls[0].text == c.message);
+        // Nothing counted or emptied while the box is open.
+        CHECK_FALSE(q.view.running.ended());
+        CHECK(q.view.boxOpen());
+        CHECK(q.form.correctCount == 0);
+        CHECK(q.form.wrongCount == 0);
+        CHECK(q.view.field == c.typed);
+        q.view.answer();
+        CHECK(q.view.running.ended());
+        CHECK_FALSE(q.view.boxOpen());
+        CHECK(q.form.correctCount == c.correct);
+        CHECK(q.form.wrongCount == c.wrong);
+        CHECK(q.view.field == c.field);
+    }
+}
+
+TEST_CASE("the second results box comes only once the first is answered") {
+    Quiz q;
+    q.view.answersAtOnce = false;
+    q.view.running = q.form.Command9_Click();
+    CHECK(q.view.messages() == std::vector<std::u16string>{u"Правильных ответов:  0"});
+    q.view.answer();
+    CHECK_FALSE(q.view.running.ended());
+    CHECK(q.view.messages().size() == 2);
+    CHECK(q.view.messages().back() == u"Неправильных ответов:  0");
+    q.view.answer();
+    CHECK(q.view.running.ended());
+}
+
+TEST_CASE("the key code is read only before the procedure waits") {
+    Quiz q;
+    q.view.answersAtOnce = false;
+    {
+        // The caller's key is gone before the box is answered.
+        std::int16_t key = 13;
+        q.view.running = q.form.Text1_KeyPress(key);
+        CHECK(key == 13);
+    }
+    q.view.answer();
+    CHECK(q.view.running.ended());
+    CHECK(q.form.wrongCount == 1);
+}
+
+TEST_CASE("a procedure still waiting when the window goes is ended where it waits") {
+    // (The sanitizer build's leak check sees anything left of it.)
+    Quiz q;
+    q.view.answersAtOnce = false;
+    q.view.running = q.form.Command9_Click();
+    REQUIRE(q.view.boxOpen());
+    q.view.running = Procedure();
+    CHECK(q.view.running.ended());
+    CHECK(q.view.messages().size() == 1);
+    CHECK(q.form.correctCount == 0);
 }
