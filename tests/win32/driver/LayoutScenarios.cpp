@@ -227,6 +227,15 @@ void checkBitmapFont(Report& report, UINT dpi) {
     ReleaseDC(nullptr, screen);
 }
 
+Picture loadJpeg(int number, UINT dpi) {
+    const std::string path = std::string(KUMBRY_PICTURES_DIR) + "/" + std::to_string(number) +
+                             (dpi > 96 ? "@2x" : "") + ".jpg";
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    return decodeJpeg(bytes);
+}
+
 } // namespace
 
 // Every caption fits its control: measured in the form's font at the DPI the form is laid out
@@ -284,17 +293,6 @@ void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi, const std::string& w
     ReleaseDC(nullptr, screen);
 }
 
-namespace {
-
-Picture loadJpeg(int number, UINT dpi) {
-    const std::string path = std::string(KUMBRY_PICTURES_DIR) + "/" + std::to_string(number) +
-                             (dpi > 96 ? "@2x" : "") + ".jpg";
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
-    return decodeJpeg(bytes);
-}
-
 // Picture `number` as a box shows it at `dpi`: unscaled at 96 DPI; above it the one drawn at
 // twice the size, shrunk smoothly where the screen needs less (each pixel the average of the
 // source area it covers).
@@ -336,6 +334,8 @@ std::uint32_t pictureColour(const Picture& picture, int x, int y) {
     }
     return (std::uint32_t{sample[0]} << 16) | (std::uint32_t{sample[1]} << 8) | sample[2];
 }
+
+namespace {
 
 // Pixels of the visible part of `picture` drawn with its top-left corner at `origin` that the
 // screen does not show within two levels.

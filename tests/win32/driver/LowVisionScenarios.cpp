@@ -459,52 +459,6 @@ int layoutDpiOf(SIZE client) {
     return 0;
 }
 
-// Picture `number` as drawn at `dpi`: the double-size one, each pixel the average of the area it
-// covers (at 96 DPI, the picture itself).
-Picture expectedPicture(int number, int dpi) {
-    const std::string path = std::string(KUMBRY_PICTURES_DIR) + "/" + std::to_string(number) +
-                             (dpi > 96 ? "@2x" : "") + ".jpg";
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
-    Picture source = decodeJpeg(bytes);
-    const int width = MulDiv(200, dpi, 96), height = MulDiv(100, dpi, 96);
-    if (source.isNull() || (source.width == width && source.height == height)) {
-        return source;
-    }
-    Picture shrunk{width, height, source.channels, {}};
-    shrunk.samples.resize(static_cast<std::size_t>(width) * height * source.channels);
-    const double sx = double(source.width) / width, sy = double(source.height) / height;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            for (int c = 0; c < source.channels; ++c) {
-                double sum = 0;
-                for (int v = int(y * sy); v < std::min(source.height, int(std::ceil((y + 1) * sy)));
-                     ++v) {
-                    const double wy = std::min((y + 1) * sy, v + 1.0) - std::max(y * sy, double(v));
-                    for (int u = int(x * sx);
-                         u < std::min(source.width, int(std::ceil((x + 1) * sx))); ++u) {
-                        const double wx =
-                            std::min((x + 1) * sx, u + 1.0) - std::max(x * sx, double(u));
-                        sum += wx * wy * source.row(v)[u * source.channels + c];
-                    }
-                }
-                shrunk.samples[(static_cast<std::size_t>(y) * width + x) * source.channels + c] =
-                    static_cast<std::uint8_t>(std::lround(sum / (sx * sy)));
-            }
-        }
-    }
-    return shrunk;
-}
-
-std::uint32_t pictureColour(const Picture& picture, int x, int y) {
-    const std::uint8_t* sample = picture.row(y) + static_cast<std::size_t>(x) * picture.channels;
-    if (picture.channels == 1) {
-        return sample[0] * 0x010101u;
-    }
-    return (std::uint32_t{sample[0]} << 16) | (std::uint32_t{sample[1]} << 8) | sample[2];
-}
-
 // The window on the screen's work area, the form laid out at one DPI throughout: `expected`
 // where given, or else one below the screen's at which the window fits and one more would not.
 // Every control inside the work area, each caption drawn whole in the font at that DPI, each
@@ -569,7 +523,7 @@ int checkOnWorkArea(Report& report, Quiz& quiz, int expected, const std::string&
         if (row.kind != ControlKind::PictureBox || !box) {
             continue;
         }
-        const Picture picture = expectedPicture(row.picture, dpi);
+        const Picture picture = loadPicture(row.picture, static_cast<UINT>(dpi));
         const RECT inner = clientScreenRect(box);
         const Pixels pixels = captureScreen(inner);
         int wrong = 0, count = 0;

@@ -171,7 +171,13 @@ bool Quiz::expectBox(std::wstring_view prompt, std::string_view what, Close how)
     // The box may still be on its way to the screen: painted once its thread has taken its
     // input, and shown a moment later, when Wine hands what was painted to the X server.
     ::waitInputTaken(box->window);
-    if (const wchar_t* icon = waitFor(5, [&] { return shownIcon(box->icon); });
+    // Its controls are read again each time: a box read as it appeared may not show its icon's
+    // control yet, and a handle read then would be looked at in vain.
+    if (const wchar_t* icon = waitFor(5,
+                                      [&]() -> const wchar_t* {
+                                          const std::optional<Box> now = readBox(box->window);
+                                          return now ? shownIcon(now->icon) : nullptr;
+                                      });
         icon != IDI_WARNING) {
         wrong += " with the icon «" + iconName(icon) + "»";
     }

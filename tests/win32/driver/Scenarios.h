@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Picture.h"
 #include "Quiz.h"
 #include "Report.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 // Each scenario starts the program at `path` afresh, drives it and reports its checks.
@@ -25,3 +27,8 @@ void fitScenario(Report& report, const std::wstring& path);
 // Checks shared by scenarios: every caption of the form fits its control and is drawn whole in
 // the form's font at `dpi` (each failure's text begins with `when`).
 void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi, const std::string& when = "");
+
+// Picture `number` as a box shows it at `dpi` (the 2x picture shrunk by an area average below
+// 192 DPI), and the colour of its pixel at (x, y).
+Picture loadPicture(int number, UINT dpi);
+std::uint32_t pictureColour(const Picture& picture, int x, int y);
