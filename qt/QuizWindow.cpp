@@ -27,7 +27,8 @@ QAccessibleInterface* accessibleForQuizWindow(const QString& className, QObject*
     return nullptr;
 }
 
-void exposeAsWindow() {
+// The window as a frame, and the answer field with its whole text (see EntryFieldAccessible).
+void installAccessibleFactories() {
     static const bool installed = (QAccessible::installFactory(accessibleForQuizWindow),
                                    QAccessible::installFactory(accessibleForEntryField), true);
     Q_UNUSED(installed);
@@ -36,9 +37,9 @@ void exposeAsWindow() {
 } // namespace
 
 QuizWindow::QuizWindow()
-    // The factory is in place before the controls are made, since any of them can make the
+    // The factories are in place before the controls are made, since any of them can make the
     // toolkit ask for the window's accessible object (which it then keeps).
-    : controls((exposeAsWindow(), buildForm(*this, form1Description))),
+    : controls((installAccessibleFactories(), buildForm(*this, form1Description))),
       text1(static_cast<EntryField*>(controls.value(QStringLiteral("Text1")))),
       messages(
           *this, [this] { return waitingForVerdict(); },
