@@ -83,11 +83,17 @@ bool Quiz::waitFocus(HWND control, double seconds) const {
 
 bool Quiz::select(int puzzle) {
     const std::string button = "Command" + std::to_string(puzzle);
+    HWND before = GetForegroundWindow();
     clickWindow(control(button));
     const bool ok = waitFor(5, [&] { return focus() == control("Text1") && field().empty(); });
     if (!ok) {
         report.fail("a click on " + button + " leaves the focus on " + nameOf(focus()) +
-                    " and the field " + quoted(field()));
+                    " and the field " + quoted(field()) + " (in front before it: " +
+                    (before == main ? std::string("the window") : quoted(classOf(before))) +
+                    ", now: " +
+                    (GetForegroundWindow() == main ? std::string("the window")
+                                                   : quoted(classOf(GetForegroundWindow()))) +
+                    ")");
     }
     return ok;
 }
@@ -171,14 +177,18 @@ bool Quiz::expectBox(std::wstring_view prompt, std::string_view what, Close how)
     // The box may still be on its way to the screen: painted once its thread has taken its
     // input, and shown a moment later, when Wine hands what was painted to the X server.
     ::waitInputTaken(box->window);
-    // Its controls are read again each time: a box read as it appeared may not show its icon's
-    // control yet, and a handle read then would be looked at in vain.
-    if (const wchar_t* icon = waitFor(5,
-                                      [&]() -> const wchar_t* {
-                                          const std::optional<Box> now = readBox(box->window);
-                                          return now ? shownIcon(now->icon) : nullptr;
-                                      });
-        icon != IDI_WARNING) {
+    const wchar_t* icon = waitFor(5, [&] { return shownIcon(box->icon); });
+    if (icon != IDI_WARNING && box->icon) {
+        // Under Wine with a window manager, a box's place as Wine reckons it can stay at the
+        // screen's corner while the X server shows the box where it was put (centred); the
+        // screen then shows the icon elsewhere than the box's rectangle says. Windows has no
+        // such second reckoning: the icon on the screen is what counts.
+        const RECT area = clientScreenRect(box->icon);
+        if (iconShownAnywhere(IDI_WARNING, {area.right - area.left, area.bottom - area.top})) {
+            icon = IDI_WARNING;
+        }
+    }
+    if (icon != IDI_WARNING) {
         wrong += " with the icon «" + iconName(icon) + "»";
     }
     const bool closed = closeBox(*box, how);

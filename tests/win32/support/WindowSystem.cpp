@@ -233,6 +233,49 @@ std::vector<std::uint32_t> drawnIcon(const wchar_t* icon, SIZE size, std::uint32
 
 } // namespace
 
+bool iconShownAnywhere(const wchar_t* icon, SIZE size) {
+    const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const Pixels shown = captureScreen(screen);
+    const COLORREF face = GetSysColor(COLOR_3DFACE);
+    const std::uint32_t background =
+        (std::uint32_t{GetRValue(face)} << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    const std::vector<std::uint32_t> drawn = drawnIcon(icon, size, background);
+    if (shown.data.empty() || drawn.empty()) {
+        return false;
+    }
+    // The pixels of the icon itself (not its background) decide; the first of them rules out
+    // nearly every place at once.
+    std::vector<std::size_t> ink;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        if (!closeColours(drawn[i], background, 8)) {
+            ink.push_back(i);
+        }
+    }
+    if (ink.empty()) {
+        return false;
+    }
+    const std::size_t allowed = ink.size() / 20;
+    for (int y = 0; y + size.cy <= shown.height; ++y) {
+        for (int x = 0; x + size.cx <= shown.width; ++x) {
+            std::size_t differ = 0;
+            for (std::size_t i : ink) {
+                const int ix = static_cast<int>(i % size.cx), iy = static_cast<int>(i / size.cx);
+                const std::uint32_t pixel =
+                    shown.data[static_cast<std::size_t>(y + iy) * shown.width + (x + ix)];
+                if (!closeColours(pixel, drawn[i], 8) && ++differ > allowed) {
+                    break;
+                }
+            }
+            if (differ <= allowed) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 const wchar_t* shownIcon(HWND iconControl) {
     if (!iconControl) {
         return nullptr;

@@ -74,6 +74,8 @@ std::optional<Box> readBox(HWND window);
 // same background, all but a few pixels. Null for anything else (also while the box is still
 // on its way to the screen).
 const wchar_t* shownIcon(HWND iconControl);
+// Whether `icon`, drawn at `size` as a box draws it, shows anywhere on the screen.
+bool iconShownAnywhere(const wchar_t* icon, SIZE size);
 std::string iconName(const wchar_t* icon);
 
 // Input, as the keyboard and the mouse would give it.
