@@ -238,6 +238,27 @@ Picture loadJpeg(int number, UINT dpi) {
 
 } // namespace
 
+// Tells the window its screen now has `to` DPI, as the system does when it moves to another
+// screen or the user changes the scale: WM_DPICHANGED with the rectangle the system suggests
+// (the window's place, its size scaled), which lives in the program's own memory.
+bool sendDpiChanged(Report& report, Quiz& quiz, UINT from, UINT to, RECT& suggested) {
+    suggested = screenRect(quiz.window());
+    suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, to, from);
+    suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, to, from);
+    HANDLE process = quiz.program().handle();
+    void* remote =
+        VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!remote || !WriteProcessMemory(process, remote, &suggested, sizeof(suggested), nullptr)) {
+        return report.fail("the suggested rectangle cannot be put in the program's memory");
+    }
+    DWORD_PTR result = 0;
+    const bool answered =
+        SendMessageTimeoutW(quiz.window(), WM_DPICHANGED, MAKEWPARAM(to, to),
+                            reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 10000, &result);
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return answered;
+}
+
 // Every caption fits its control: measured in the form's font at the DPI the form is laid out
 // at, and seen on the screen, where the drawn text must be as wide as measured (so the measuring
 // font is the control's) and lie inside the control, not cut off at its edges.
@@ -498,24 +519,9 @@ void layoutAt(Report& report, const std::wstring& path, UINT dpi) {
     }
 }
 
-// Tells the window its screen now has `dpi`, as the system does when it moves to another
-// screen or the user changes the scale: WM_DPICHANGED with the rectangle the system suggests
-// (the window's place, its size scaled), which lives in the program's own memory.
 bool changeDpi(Report& report, Quiz& quiz, UINT from, UINT to) {
-    RECT suggested = screenRect(quiz.window());
-    suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, to, from);
-    suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, to, from);
-    HANDLE process = quiz.program().handle();
-    void* remote =
-        VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    if (!remote || !WriteProcessMemory(process, remote, &suggested, sizeof(suggested), nullptr)) {
-        return report.fail("the suggested rectangle cannot be put in the program's memory");
-    }
-    DWORD_PTR result = 0;
-    const bool answered =
-        SendMessageTimeoutW(quiz.window(), WM_DPICHANGED, MAKEWPARAM(to, to),
-                            reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 10000, &result);
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    RECT suggested{};
+    const bool answered = sendDpiChanged(report, quiz, from, to, suggested);
     settle(0.6);
     const RECT now = screenRect(quiz.window());
     return report.check(answered && now.left == suggested.left && now.top == suggested.top,

@@ -542,24 +542,9 @@ int checkOnWorkArea(Report& report, Quiz& quiz, int expected, const std::string&
     return dpi;
 }
 
-// Tells the window its screen now has `to` DPI, as the system does when it moves to another
-// screen or the scale changes: WM_DPICHANGED with the rectangle the system suggests (the window's
-// place, its size scaled), which lives in the program's own memory.
 bool changeDpi(Report& report, Quiz& quiz, UINT from, UINT to) {
-    RECT suggested = screenRect(quiz.window());
-    suggested.right = suggested.left + MulDiv(suggested.right - suggested.left, to, from);
-    suggested.bottom = suggested.top + MulDiv(suggested.bottom - suggested.top, to, from);
-    HANDLE process = quiz.program().handle();
-    void* remote =
-        VirtualAllocEx(process, nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    if (!remote || !WriteProcessMemory(process, remote, &suggested, sizeof(suggested), nullptr)) {
-        return report.fail("the suggested rectangle cannot be put in the program's memory");
-    }
-    DWORD_PTR result = 0;
-    const bool answered =
-        SendMessageTimeoutW(quiz.window(), WM_DPICHANGED, MAKEWPARAM(to, to),
-                            reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 10000, &result);
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    RECT suggested{};
+    const bool answered = sendDpiChanged(report, quiz, from, to, suggested);
     settledCapture(quiz, quiz.window(), screenRect(quiz.window()));
     return report.check(answered, "WM_DPICHANGED to " + std::to_string(to) + " DPI is handled");
 }

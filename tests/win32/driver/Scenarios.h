@@ -32,3 +32,7 @@ void checkCaptionsFit(Report& report, Quiz& quiz, UINT dpi, const std::string& w
 // 192 DPI), and the colour of its pixel at (x, y).
 Picture loadPicture(int number, UINT dpi);
 std::uint32_t pictureColour(const Picture& picture, int x, int y);
+
+// Sends the window WM_DPICHANGED to `to` DPI from `from`, with the rectangle the system would
+// suggest (left in `suggested`); returns whether the window answered.
+bool sendDpiChanged(Report& report, Quiz& quiz, UINT from, UINT to, RECT& suggested);
