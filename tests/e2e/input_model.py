@@ -179,6 +179,10 @@ KINDS = [
 # tenth of a second for which the toolkit holds each key back while the accessibility bus is on,
 # to an unhurried one.
 KEY_TO_CLICK = (0.03, 0.2)
+# Seconds between two presses of one key, a person's fastest. The X toolkit takes a release that
+# a press of the same key follows within 10 ms for that key held down (auto-repeat), and a held
+# space presses a button once: «space space» sent at once would press it once, not twice.
+SAME_KEY_AGAIN = 0.03
 # How often the Enter that opens a verdict box is followed at once by a click on the window: the
 # click belongs to the window the box then blocks, and does nothing.
 CLICK_AFTER_ENTER = 0.3
@@ -197,6 +201,8 @@ class InputGenerator:
         self.model = model
         self.window = window
         self.after_key = False
+        # The key the batch's last line pressed, or None after a click or typing.
+        self.last_key = None
         # Where the message box shows, with its frame, once it has been seen: (left, top, right,
         # bottom). A click there could answer the box instead of reaching the window behind it.
         self.box_area = None
@@ -265,6 +271,7 @@ class InputGenerator:
         """Up to `most` pieces of input, ending early at one that opens a box.
         Returns (xdotool lines, X input events, box opened or None)."""
         lines, events = [], 0
+        self.last_key = None  # the test has waited for the window since the last batch
         # Now and then an answer typed whole over whatever the field holds, and sent.
         if self.model.focus == "Text1" and self.model.puzzle and self.rng.random() < 0.15:
             word = mixed_case(self.rng, ANSWERS[self.model.puzzle])
@@ -279,6 +286,10 @@ class InputGenerator:
             clicking = line.startswith("mousemove")
             if clicking and self.after_key:
                 lines.append(self.pause())
+            key = line.split()[-1] if line.startswith("key ") else None
+            if key is not None and key == self.last_key:
+                lines.append(f"sleep {SAME_KEY_AGAIN}")
+            self.last_key = key
             self.after_key = not clicking
             lines.append(line)
             events += count
