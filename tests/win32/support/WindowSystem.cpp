@@ -383,8 +383,15 @@ std::vector<INPUT> clickEvents(int x, int y) {
     move.mi.dx = normalised(x, width);
     move.mi.dy = normalised(y, height);
     move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    // The press and the release carry the position too. Wine learns the pointer's place back from
+    // the X server as well, and under load it now and then reports an earlier place between the
+    // move and the press or between the press and the release; a button's event without a place
+    // of its own then lands there (a click on a button that only focuses it, or reaches another
+    // control). With its own place each one lands where it is meant, as on Windows.
+    down.mi.dx = up.mi.dx = move.mi.dx;
+    down.mi.dy = up.mi.dy = move.mi.dy;
+    down.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
     return {move, down, up};
 }
 
