@@ -184,11 +184,6 @@ bool setScheme(Report& report, Quiz& quiz, const COLORREF* colours) {
     return report.check(result != 0, "SetSysColors runs in the program");
 }
 
-std::uint32_t rgbOf(COLORREF colour) {
-    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
-           GetBValue(colour);
-}
-
 // ---- Waiting for the screen ----
 
 // Waits until the program has painted what it was asked to: a small part of its window is

@@ -87,13 +87,12 @@ bool Quiz::select(int puzzle) {
     clickWindow(control(button));
     const bool ok = waitFor(5, [&] { return focus() == control("Text1") && field().empty(); });
     if (!ok) {
+        auto which = [&](HWND window) {
+            return window == main ? std::string("the window") : quoted(classOf(window));
+        };
         report.fail("a click on " + button + " leaves the focus on " + nameOf(focus()) +
-                    " and the field " + quoted(field()) + " (in front before it: " +
-                    (before == main ? std::string("the window") : quoted(classOf(before))) +
-                    ", now: " +
-                    (GetForegroundWindow() == main ? std::string("the window")
-                                                   : quoted(classOf(GetForegroundWindow()))) +
-                    ")");
+                    " and the field " + quoted(field()) + " (in front before it: " + which(before) +
+                    ", now: " + which(GetForegroundWindow()) + ")");
     }
     return ok;
 }

@@ -238,9 +238,7 @@ bool iconShownAnywhere(const wchar_t* icon, SIZE size) {
                       GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                       GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     const Pixels shown = captureScreen(screen);
-    const COLORREF face = GetSysColor(COLOR_3DFACE);
-    const std::uint32_t background =
-        (std::uint32_t{GetRValue(face)} << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    const std::uint32_t background = rgbOf(GetSysColor(COLOR_3DFACE));
     const std::vector<std::uint32_t> drawn = drawnIcon(icon, size, background);
     if (shown.data.empty() || drawn.empty()) {
         return false;
@@ -497,6 +495,11 @@ Pixels printWindow(HWND window, UINT flags) {
         pixels.data = print.pixels();
     }
     return pixels;
+}
+
+std::uint32_t rgbOf(COLORREF colour) {
+    return (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) |
+           GetBValue(colour);
 }
 
 bool closeColours(std::uint32_t a, std::uint32_t b, int tolerance) {

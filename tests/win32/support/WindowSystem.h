@@ -120,6 +120,8 @@ Pixels captureScreen(const RECT& rect);
 Pixels printWindow(HWND window, UINT flags);
 // Whether two colours differ by at most `tolerance` in each channel.
 bool closeColours(std::uint32_t a, std::uint32_t b, int tolerance);
+// A system colour as the pixels above hold it, 0x00RRGGBB.
+std::uint32_t rgbOf(COLORREF colour);
 
 std::string describe(const RECT& rect); // "(left, top) width×height"
 
