@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <functional>
 
+class QKeyEvent;
 class QWidget;
 class VerdictBox;
 
@@ -22,8 +22,12 @@ class VerdictBox;
 // every key that reaches a blocked window, and keys typed before the window manager has moved
 // the focus to a new box (or back from a closed one) reach the wrong window. Here, while a
 // procedure waits the window takes no mouse input and its keys go to the open box; once no
-// procedure waits, keys that still reach an answered box go to the window. Nothing typed is lost
-// or applied twice.
+// procedure waits, keys that still reach an answered box go to the window's focus as it is when
+// each key arrives. Nothing typed is lost or applied twice, and the box's coming and going never
+// moves the window's focus: only the player's keys and the procedures do.
+//
+// A box asks for the keyboard when it opens and when the player makes the window active while
+// it is open, never later by itself.
 //
 // A message that follows another at once (the results come in two) opens in the second box while
 // the answered one is still on screen; the answered one goes once the new one holds the keyboard.
@@ -49,6 +53,14 @@ protected:
     bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
+    // The event filter, one handler a kind of event; each returns whether the event ends here.
+    bool onUpdateRequest(QObject* target);
+    bool onClose(VerdictBox& box, QEvent* event);
+    void onActivate(QObject* target, VerdictBox* box);
+    bool onKey(QWidget& target, QKeyEvent& key);
+    bool onInputMethod(QWidget& target, QEvent* event);
+    bool onBlockedInput(QWidget& target, QEvent* event);
+
     VerdictBox* makeBox();
     VerdictBox* boxOf(const QObject* object) const;
     // A box not on screen for the next message, made if need be.
@@ -67,6 +79,4 @@ private:
     std::array<VerdictBox*, 2> boxes{};
     // The box waiting for its answer, if any.
     VerdictBox* open = nullptr;
-    // The control of the window that had the keyboard when a box last opened after none.
-    QPointer<QWidget> ownerFocus;
 };

@@ -1,5 +1,6 @@
 #include "QuizWindow.h"
 
+#include "ButtonAccessible.h"
 #include "ClickRoutes.h"
 #include "EntryField.h"
 #include "EntryFieldAccessible.h"
@@ -27,10 +28,12 @@ QAccessibleInterface* accessibleForQuizWindow(const QString& className, QObject*
     return nullptr;
 }
 
-// The window as a frame, and the answer field with its whole text (see EntryFieldAccessible).
+// The window as a frame, the answer field with its whole text (see EntryFieldAccessible), and
+// buttons pressed when the press is made (see ButtonAccessible).
 void installAccessibleFactories() {
     static const bool installed = (QAccessible::installFactory(accessibleForQuizWindow),
-                                   QAccessible::installFactory(accessibleForEntryField), true);
+                                   QAccessible::installFactory(accessibleForEntryField),
+                                   QAccessible::installFactory(accessibleForQuizButton), true);
     Q_UNUSED(installed);
 }
 

@@ -11,6 +11,7 @@ opens a box does nothing, and leaves no button half pressed (run with --order).
 Usage: /usr/bin/python3 test_burst.py PATH/TO/kumbry [--order]
 """
 
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -153,6 +154,83 @@ def run_click_after_enter(desktop, program, tally):
         quiz.close()
 
 
+def run_keys_after_answer(desktop, program, tally):
+    """Enter, Tab and a letter typed 1 ms apart into an open box: the Enter answers it, and the
+    keys that reach the answered box before the window has the keyboard again go to the window's
+    focus as the Tab left it. The letter reaches button 1, not the field; nothing moves the
+    focus back when the box goes."""
+    name = "Enter, Tab and a letter in an open box"
+    quiz = Quiz(desktop, program)
+    try:
+        wrong = []
+        for _ in range(ORDER_TRIES):
+            quiz.click(quiz.buttons[5])
+            wait_until("the field focused and empty",
+                       lambda: quiz.field_focused() and quiz.field_text() == "")
+            xdotool(desktop, ["type --delay 0 монитор", "key Return"])
+            prompt = quiz.next_box()
+            tally.check(prompt == PRAISE, f"{name}: verdict {prompt!r}")
+            wait_until("the message box to take the keyboard", quiz.box_has_focus)
+            xdotool(desktop, ["key --delay 1 Return Tab x"])
+            on_button = quiz.buttons[1]
+            try:
+                wait_until("the box gone, the focus on button 1",
+                           lambda: not quiz.box_open() and on_button.get_state_set().contains(
+                               Atspi.StateType.FOCUSED))
+                # Whatever the box's going could still do to the focus has had its time.
+                quiet(0.3)
+            except TestFailure:
+                pass  # told below
+            actual = focused(quiz.frame)
+            where = actual and f"{actual.get_role_name()} {actual.get_name()!r}"
+            if quiz.field_text() != "монитор" or actual is None or actual.get_name() != "1":
+                wrong.append(f"field {quiz.field_text()!r}, focus on {where}")
+        tally.check(not wrong, f"{name}: in {len(wrong)} of {ORDER_TRIES} tries {wrong}")
+    finally:
+        tally.check(quiz.alive(), f"{name}: the program ended: {quiz.stderr()}")
+        quiz.close()
+
+
+def x_focus(desktop):
+    done = subprocess.run(["xdotool", "getwindowfocus"], env=desktop.env, capture_output=True,
+                          text=True)
+    return done.stdout.strip()
+
+
+def run_box_leaves_other_program(desktop, program, tally):
+    """Enter opens a box, and another X client takes the keyboard at once, as when the player
+    clicks another program: the box does not take the keyboard back by itself. Clicked again,
+    the window brings its box to the front with the keyboard."""
+    name = "another program takes the keyboard as a box opens"
+    other = desktop.start(["xmessage", "-name", "kumbry-test-other", "другая программа"],
+                          env=desktop.env)
+    quiz = Quiz(desktop, program)
+    try:
+        found = subprocess.run(["xdotool", "search", "--sync", "--classname", "kumbry-test-other"],
+                               env=desktop.env, capture_output=True, text=True, timeout=30)
+        other_window = found.stdout.split()[0]
+        wrong = []
+        for _ in range(ORDER_TRIES):
+            quiz.click(quiz.buttons[5])
+            wait_until("the field focused and empty",
+                       lambda: quiz.field_focused() and quiz.field_text() == "")
+            xdotool(desktop, ["type --delay 0 ы", "key Return"])
+            quiz.next_box()
+            xdotool(desktop, [f"windowfocus --sync {other_window}"])
+            # Nothing marks that the box will not take the keyboard: this wait has a time.
+            quiet(0.5)
+            if x_focus(desktop) != other_window:
+                wrong.append(f"the keyboard on X window {x_focus(desktop)}")
+            quiz.click(quiz.frame)
+            quiz.close_box()
+            quiz.wait_box_gone()
+        tally.check(not wrong, f"{name}: in {len(wrong)} of {ORDER_TRIES} tries {wrong}")
+    finally:
+        tally.check(quiz.alive(), f"{name}: the program ended: {quiz.stderr()}")
+        quiz.close()
+        other.kill()
+
+
 def centre(accessible):
     x, y, w, h = extents(accessible)
     return f"{x + w // 2} {y + h // 2}"
@@ -173,6 +251,9 @@ def main():
                 tally.guard(case[0], run_order_case, desktop, program, tally, case)
             tally.guard("a click right after Enter", run_click_after_enter, desktop, program,
                         tally)
+            tally.guard("keys after the answer", run_keys_after_answer, desktop, program, tally)
+            tally.guard("another program takes the keyboard", run_box_leaves_other_program,
+                        desktop, program, tally)
         else:
             for case in CASES:
                 tally.guard(case[0], run_case, desktop, program, tally, case)

@@ -1,6 +1,7 @@
 #include "QuizWindow.h"
 #include "Startup.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -59,6 +60,21 @@ public:
         }
         return false;
     }
+    // The name of the window's control that has (or, the window inactive, will have) the focus.
+    QString focusName() const {
+        for (const char* name :
+             {"Picture1", "Text1", "Command1", "Command2", "Command3", "Command9"}) {
+            if (window.focusWidget() == window.control(QString::fromLatin1(name))) {
+                return QString::fromLatin1(name);
+            }
+        }
+        return window.focusWidget() ? QStringLiteral("another control") : QStringLiteral("none");
+    }
+    // A button pressed as a screen reader presses it: its accessible press action.
+    void pressAccessibly(const char* name) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(this->button(name));
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
     // Nothing on screen but the window, and it holds the keyboard.
     bool idle() const { return !boxOnScreen() && QApplication::activeWindow() == &window; }
 
@@ -85,6 +101,18 @@ protected:
 void postKey(QObject* to, Qt::Key key, const QString& text = {}) {
     QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
     QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+void postKeys(QObject* to, const QString& keys) {
+    for (const QChar key : keys) {
+        if (key == u'\t') {
+            postKey(to, Qt::Key_Tab);
+        } else if (key == u' ') {
+            postKey(to, Qt::Key_Space, QStringLiteral(" "));
+        } else {
+            postKey(to, Qt::Key(key.toUpper().unicode()), QString(key));
+        }
+    }
 }
 
 // The Enter that answers a box, typed into the box.
@@ -279,6 +307,152 @@ private slots:
         QTRY_COMPARE(quiz.shown.size(), 2);
         QTRY_VERIFY(quiz.idle());
         QVERIFY(firstVisibleAfterSecondAnswer);
+    }
+
+    // Keys that reach a box after it was answered (typed before the window system moved the
+    // keyboard back to the window) go to the window's focus as it is when each arrives: a Tab
+    // moves it on, and what follows goes where the Tab moved it. The box going afterwards moves
+    // the focus nowhere.
+    void keysAfterTheAnswerFollowTheFocus_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Tab, a letter") << "\tx" << QStringLiteral("монитор") << "Command1";
+        QTest::newRow("Tab, Space") << "\t " << QString() << "Text1";
+        QTest::newRow("Tab, Tab") << "\t\t" << QStringLiteral("монитор") << "Command2";
+        QTest::newRow("a letter") << "x" << QStringLiteral("мониторx") << "Text1";
+    }
+    void keysAfterTheAnswerFollowTheFocus() {
+        QFETCH(QString, keys);
+        QFETCH(QString, field);
+        QFETCH(QString, focus);
+        Quiz quiz;
+        quiz.enter(QStringLiteral("монитор"));
+        quiz.text1()->end(false);
+        quiz.onBox = [&](QMessageBox& box) {
+            quiz.onBox = nullptr;
+            QWidget* boxKeys = box.focusWidget() ? box.focusWidget() : &box;
+            postAnswer(box);
+            postKeys(boxKeys, keys);
+        };
+        quiz.pressEnter();
+        QTRY_VERIFY(quiz.idle());
+        QCOMPARE(quiz.shown, QStringList{praise});
+        QCOMPARE(quiz.text1()->text(), field);
+        QCOMPARE(quiz.focusName(), focus);
+        QCOMPARE(QApplication::focusWidget(), quiz.window.focusWidget());
+    }
+
+    // A Tab typed in the window once it holds the keyboard again, while the answered box is
+    // still on screen, is not undone when the box goes.
+    void tabBeforeTheBoxGoesStays() {
+        Quiz quiz;
+        quiz.enter(QStringLiteral("монитор"));
+        quiz.onBox = [&](QMessageBox& box) {
+            quiz.onBox = nullptr;
+            QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return);
+            // Answered: the window holds the keyboard (or is about to), the box not gone yet.
+            QVERIFY(box.isVisible());
+            QTest::keyClick(quiz.text1(), Qt::Key_Tab);
+        };
+        quiz.pressEnter();
+        QTRY_VERIFY(quiz.idle());
+        QCOMPARE(quiz.focusName(), QStringLiteral("Command1"));
+    }
+
+    // A press by a screen reader (the button's accessible press action) is decided when it is
+    // made, like a click: refused while a box waits for its answer, carried out before the
+    // input that follows it otherwise.
+    void accessiblePressDecidedWhenMade_data() {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<bool>("whileBoxOpen");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("a number, box open")
+            << QByteArray("Command3") << true << QStringLiteral("монитор") << QStringList{praise};
+        QTest::newRow("results, box open")
+            << QByteArray("Command9") << true << QStringLiteral("монитор") << QStringList{praise};
+        // Puzzle 3 is chosen and the field emptied before the Enter after it is checked.
+        QTest::newRow("a number, then Enter")
+            << QByteArray("Command3") << false << QString() << QStringList{rebuke};
+    }
+    void accessiblePressDecidedWhenMade() {
+        QFETCH(QByteArray, button);
+        QFETCH(bool, whileBoxOpen);
+        QFETCH(QString, field);
+        QFETCH(QStringList, shown);
+        Quiz quiz;
+        quiz.enter(QStringLiteral("монитор"));
+        if (whileBoxOpen) {
+            quiz.onBox = [&](QMessageBox& box) {
+                quiz.onBox = nullptr;
+                quiz.pressAccessibly(button.constData());
+                postAnswer(box);
+            };
+            quiz.pressEnter();
+        } else {
+            quiz.onBox = [&](QMessageBox& box) { postAnswer(box); };
+            quiz.text1()->setFocus();
+            quiz.pressAccessibly(button.constData());
+            postKey(quiz.text1(), Qt::Key_Return, QStringLiteral("\r"));
+        }
+        QTRY_VERIFY(quiz.idle());
+        // Whatever the press would have done later has had time to happen.
+        QTest::qWait(300);
+        QTRY_VERIFY(quiz.idle());
+        QCOMPARE(quiz.shown, shown);
+        QCOMPARE(quiz.text1()->text(), field);
+    }
+
+    // A box that opens while another program holds the keyboard (a screen reader pressing
+    // «Результат» from elsewhere) leaves the window's focus where it was: on the field, not on
+    // a control that had it when an earlier box opened.
+    void boxOpenedWhileInactiveKeepsTheFocus() {
+        Quiz quiz;
+        quiz.onBox = [&](QMessageBox& box) { postAnswer(box); };
+        quiz.button("Command9")->setFocus();
+        QTest::keyClick(quiz.button("Command9"), Qt::Key_Space);
+        QTRY_COMPARE(quiz.shown.size(), 2);
+        QTRY_VERIFY(quiz.idle());
+        quiz.text1()->setFocus();
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+        quiz.pressAccessibly("Command9");
+        QTRY_COMPARE(quiz.shown.size(), 4);
+        QTRY_VERIFY(!quiz.boxOnScreen());
+        QApplication::setActiveWindow(&quiz.window);
+        QTRY_VERIFY(quiz.idle());
+        QCOMPARE(quiz.focusName(), QStringLiteral("Text1"));
+    }
+
+    // Once the player has gone to another program, the open box does not take the keyboard
+    // back by itself: it asked for it when it opened.
+    void boxDoesNotTakeTheKeyboardBack() {
+        Quiz quiz;
+        quiz.enter(QStringLiteral("монитор"));
+        QWidget elsewhere;
+        elsewhere.show();
+        QMessageBox* open = nullptr;
+        quiz.onBox = [&](QMessageBox& box) {
+            quiz.onBox = nullptr;
+            open = &box;
+            // Asked of the window system, after whatever the box asked of it when it opened.
+            elsewhere.activateWindow();
+        };
+        quiz.pressEnter();
+        QTRY_VERIFY(open);
+        QTRY_COMPARE(QApplication::activeWindow(), &elsewhere);
+        // Longer than any wait of the box's own.
+        QTest::qWait(700);
+        QCOMPARE(QApplication::activeWindow(), &elsewhere);
+        // Back in the window, the box comes to the front with the keyboard.
+        QApplication::setActiveWindow(&quiz.window);
+        QTRY_COMPARE(QApplication::activeWindow(), open);
+        postAnswer(*open);
+        QTRY_VERIFY(quiz.idle());
+        QCOMPARE(quiz.shown, QStringList{praise});
     }
 
     // A window that goes while a procedure waits for its box takes the procedure and the box with
