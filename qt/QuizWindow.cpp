@@ -6,6 +6,7 @@
 #include "EntryFieldAccessible.h"
 #include "FormBuilder.h"
 #include "FormDescription.h"
+#include "QtCompose.h"
 #include "QtUpperCase.h"
 #include "Startup.h"
 #include "Text.h"
@@ -47,7 +48,7 @@ QuizWindow::QuizWindow()
       messages(
           *this, [this] { return waitingForVerdict(); },
           [this] { std::exchange(verdict, {}).resume(); }),
-      form(*this, qtUpperCase) {
+      form(*this, qtUpperCase, qtCompose) {
     // While a procedure waits for a box's answer no other may start: a button can still be
     // pressed without the mouse (by a screen reader's action, or from code), and such a press is
     // ignored like a click on the blocked window.

@@ -13,7 +13,8 @@ std::u16string countText(std::uint64_t count) {
 
 } // namespace
 
-Form1::Form1(QuizView& view, UpperCase upperCase) : view(view), upperCase(upperCase) {}
+Form1::Form1(QuizView& view, UpperCase upperCase, Compose compose)
+    : view(view), upperCase(upperCase), compose(compose) {}
 
 Procedure Form1::Command1_Click() { return selectPuzzle(u"КЛАВИАТУРА"); }
 Procedure Form1::Command2_Click() { return selectPuzzle(u"ДИСПЛЕЙ"); }
@@ -47,7 +48,9 @@ Procedure Form1::Text1_KeyPress(std::int16_t& KeyAscii) {
 
 Procedure Form1::loading() {
     // With no puzzle selected there is nothing to be right about, so even an empty entry is wrong.
-    if (!answer.empty() && entry == answer) {
+    // The answer is compared as the player sees it: a letter made of a base letter and a
+    // combining mark is the letter (the answers are composed).
+    if (!answer.empty() && compose(entry) == answer) {
         co_await view.showMessage(praise);
         ++correctCount;
         co_return;

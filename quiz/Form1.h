@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Compose.h"
 #include "Procedure.h"
 #include "QuizView.h"
 #include "UpperCase.h"
@@ -15,7 +16,7 @@
 // keeps until it has ended, and no other procedure runs meanwhile.
 class Form1 {
 public:
-    Form1(QuizView& view, UpperCase upperCase);
+    Form1(QuizView& view, UpperCase upperCase, Compose compose);
 
     // The numbered buttons: select puzzle N, focus the entry field and empty it.
     Procedure Command1_Click();
@@ -40,7 +41,8 @@ public:
 
     // Expected answer of the puzzle last selected; empty while none is selected.
     std::u16string answer;
-    // Upper-cased copy of the entry field, kept by Text1_Change.
+    // Upper-cased copy of the entry field, kept by Text1_Change (as typed: composed only for the
+    // check).
     std::u16string entry;
     // Answers accepted and answers rejected. Both count on for as long as anyone can play.
     std::uint64_t correctCount = 0;
@@ -51,4 +53,5 @@ private:
 
     QuizView& view;
     UpperCase upperCase;
+    Compose compose;
 };

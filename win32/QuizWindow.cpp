@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "PictureBox.h"
 #include "Text.h"
+#include "Win32Compose.h"
 #include "Win32UpperCase.h"
 #include "resource.h"
 
@@ -174,7 +175,7 @@ void QuizWindow::registerClasses(HINSTANCE instance) {
     PictureBox::registerClass(instance);
 }
 
-QuizWindow::QuizWindow(HINSTANCE instance) : instance(instance), form(*this, win32UpperCase) {
+QuizWindow::QuizWindow(HINSTANCE instance) : instance(instance), form(*this, win32UpperCase, win32Compose) {
     // Placed for the primary screen's DPI and work area; WM_CREATE resizes it if the screen it
     // lands on has another.
     screenDpi = systemDpi();

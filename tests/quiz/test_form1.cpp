@@ -14,7 +14,7 @@ const std::u16string rebuke = u"Смени мозги!";
 // A form wired to a fake view, as the window wires the real one.
 struct Quiz {
     FakeView view;
-    Form1 form{view, platformUpperCase};
+    Form1 form{view, platformUpperCase, platformCompose};
     Quiz() { view.form = &form; }
 
     void select(int puzzle) {
@@ -77,6 +77,15 @@ std::vector<AnswerCase> answerCases() {
         {"correct answer repeated", 5, u"монитор", 3, praise, 3, 0, u"монитор", u"МОНИТОР"});
     cases.push_back({"Latin look-alikes", 5, u"MOHИTOP", 1, rebuke, 0, 1, u"", u""});
     cases.push_back({"ё is not е", 2, u"дисплёй", 1, rebuke, 0, 1, u"", u""});
+    // A letter pasted as a base letter and a combining mark is the letter the player sees; a
+    // mark that makes no letter of the answer, or another letter, is still wrong.
+    cases.push_back({"й as и and a breve", 2, u"диспле\u0438\u0306", 1, praise, 1, 0,
+                     u"диспле\u0438\u0306", u"ДИСПЛЕ\u0418\u0306"});
+    cases.push_back({"Й as И and a breve", 2, u"ДИСПЛЕ\u0418\u0306", 1, praise, 1, 0,
+                     u"ДИСПЛЕ\u0418\u0306", u"ДИСПЛЕ\u0418\u0306"});
+    cases.push_back({"ё as е and a diaeresis", 2, u"диспле\u0308й", 1, rebuke, 0, 1, u"", u""});
+    cases.push_back(
+        {"an acute on the last letter", 5, u"монитор\u0301", 1, rebuke, 0, 1, u"", u""});
     return cases;
 }
 
