@@ -1,12 +1,56 @@
 #include "EntryField.h"
 
 #include <QKeyEvent>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace {
 
 constexpr int carriageReturn = 13;
 
+// Keeps the field one line: text put in with a line break in it (pasted, dropped, committed by
+// an input method) keeps its first line only, as a single-line field does on Windows. What was
+// put in is what differs from the text before, which holds no line break.
+class FirstLineOnly : public QValidator {
+public:
+    explicit FirstLineOnly(QLineEdit& field) : QValidator(&field) {
+        // Also the program's own changes, which the line edit does not validate.
+        connect(&field, &QLineEdit::textChanged, this,
+                [this](const QString& text) { before = text; });
+    }
+
+    State validate(QString& input, int& position) const override {
+        const qsizetype common = std::min(input.size(), before.size());
+        qsizetype start = 0;
+        while (start < common && input[start] == before[start]) {
+            ++start;
+        }
+        qsizetype kept = 0;
+        while (kept < common - start &&
+               input[input.size() - 1 - kept] == before[before.size() - 1 - kept]) {
+            ++kept;
+        }
+        const qsizetype end = input.size() - kept;
+        for (qsizetype i = start; i < end; ++i) {
+            if (input[i] == u'\n' || input[i] == u'\r') {
+                input.remove(i, end - i);
+                position = int(i);
+                break;
+            }
+        }
+        return Acceptable;
+    }
+
+private:
+    QString before;
+};
+
 } // namespace
+
+EntryField::EntryField(QWidget* parent) : QLineEdit(parent) {
+    setValidator(new FirstLineOnly(*this));
+}
 
 int EntryField::characterCode(const QKeyEvent& event) {
     const int key = event.key();

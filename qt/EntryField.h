@@ -10,7 +10,7 @@ class EntryField : public QLineEdit {
     Q_OBJECT
 
 public:
-    using QLineEdit::QLineEdit;
+    explicit EntryField(QWidget* parent = nullptr);
 
     // The 16-bit character code a key event produces, or -1 for a key that produces none.
     // Return, keypad Enter and Ctrl+M all give 13.

@@ -28,8 +28,11 @@ CASES = [
     ("the answer itself, in mixed case", 5, "МоНиТоР".encode(), "МоНиТоР", PRAISE),
     ("a megabyte of Cyrillic, Latin and punctuation", 1, MIXED.encode(), MIXED, REBUKE),
     ("a megabyte of one letter", 2, b"x" * MEGABYTE, "x" * MEGABYTE, REBUKE),
+    # The field is one line: of pasted lines, the first goes in.
     ("tab, newline, carriage return, escape, delete", 5, "мон\tи\nт\rо\x1bр\x7f".encode(),
-     "мон\tи\nт\rо\x1bр\x7f", REBUKE),
+     "мон\tи", REBUKE),
+    ("the answer and a line break", 5, "монитор\n".encode(), "монитор", PRAISE),
+    ("the answer and Windows' line end", 5, "монитор\r\n".encode(), "монитор", PRAISE),
     ("control characters after the answer", 5, "монитор\x01\x02\x03".encode(),
      "монитор\x01\x02\x03", REBUKE),
     ("a NUL byte inside the answer", 5, "мон\x00итор".encode(), ANY, REBUKE),
@@ -42,6 +45,8 @@ CASES = [
      REBUKE),
     ("a combining acute accent after the answer", 5, "монитор\u0301".encode(), "монитор\u0301",
      REBUKE),
+    # A letter as a base letter and a combining mark is the letter the player sees.
+    ("Й as И and a combining breve", 2, "ДИСПЛЕИ\u0306".encode(), "ДИСПЛЕИ\u0306", PRAISE),
     ("thousands of combining marks on one letter", 8, ("м" + "\u0336\u0301" * 2500).encode(),
      "м" + "\u0336\u0301" * 2500, REBUKE),
     ("a zero-width space after the answer", 5, "монитор\u200b".encode(), "монитор\u200b", REBUKE),

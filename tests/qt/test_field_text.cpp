@@ -2,7 +2,11 @@
 #include "Startup.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -67,6 +71,51 @@ private slots:
             QCOMPARE(start, 0);
             QCOMPARE(end, count);
         }
+    }
+
+    // The field is one line, as a single-line field on Windows is: of text pasted with a line
+    // break, the first line goes in where the caret is, and the field tells at most one change.
+    void pasteKeepsTheFirstLine_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a trailing line break") << QString() << 0 << "монитор\n"
+                                               << "монитор";
+        QTest::newRow("Windows' line ends") << QString() << 0 << "монитор\r\nвторая"
+                                            << "монитор";
+        QTest::newRow("a carriage return") << QString() << 0 << "мон\rитор"
+                                           << "мон";
+        QTest::newRow("into the middle") << "мор" << 2 << "нито\nx"
+                                         << "монитор";
+        QTest::newRow("a leading line break") << "монитор" << 7 << "\nx"
+                                              << "монитор";
+        QTest::newRow("no line break") << "мон" << 3 << "итор"
+                                       << "монитор";
+    }
+    void pasteKeepsTheFirstLine() {
+        QFETCH(QString, before);
+        QFETCH(int, caret);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QuizWindow window;
+        auto* field = static_cast<QLineEdit*>(window.control(QStringLiteral("Text1")));
+        field->setText(before);
+        field->setCursorPosition(caret);
+        QGuiApplication::clipboard()->setText(pasted);
+        QSignalSpy changes(field, &QLineEdit::textChanged);
+        field->paste();
+        QCOMPARE(field->text(), after);
+        // (A paste that changes nothing may still be told as a change.)
+        QVERIFY(changes.size() <= 1);
+        if (before != after) {
+            QCOMPARE(changes.size(), 1);
+        }
+        // Dropped text is put in the same way.
+        field->setText(before);
+        field->setCursorPosition(caret);
+        field->insert(pasted);
+        QCOMPARE(field->text(), after);
     }
 };
 
