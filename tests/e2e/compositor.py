@@ -45,6 +45,9 @@ def own_user_session():
         here = os.path.dirname(script)
         shutil.copytree(here, os.path.join(stage, "e2e"),
                         ignore=shutil.ignore_patterns("__pycache__", "wayland"))
+        # Beside it, as in the source tree: the scripts find the shared runner there.
+        shutil.copytree(os.path.join(here, os.pardir, "harness"), os.path.join(stage, "harness"),
+                        ignore=shutil.ignore_patterns("__pycache__"))
         script = os.path.join(stage, "e2e", os.path.basename(script))
         args = [copy_into(stage, a) if os.path.isfile(a) else a for a in args]
         if os.environ.get("KUMBRY_WAYLAND_INPUT"):

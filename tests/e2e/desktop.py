@@ -2,7 +2,8 @@
 a small window manager, real input through xdotool, and the accessibility tree through AT-SPI.
 
 Test scripts call own_session() first: it runs them again inside a D-Bus session and runtime
-directory of their own, so tests running side by side never share an accessibility bus.
+directory of their own, so tests running side by side never share an accessibility bus. They
+count their checks with tests/harness/checks.py, which each script puts on the import path.
 """
 
 import os
@@ -14,6 +15,8 @@ import tempfile
 import time
 
 import gi
+
+from checks import TestFailure  # noqa: F401  (what a wait here raises; scripts take it here too)
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
@@ -33,10 +36,6 @@ def own_session():
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
     sys.exit(status)
-
-
-class TestFailure(Exception):
-    pass
 
 
 def wait_for(what, probe, timeout=10.0, interval=0.05, between=None):
@@ -267,7 +266,3 @@ def read_text(path):
     except OSError as error:
         return f"({error})"
 
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)

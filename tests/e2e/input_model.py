@@ -5,6 +5,13 @@ generator and written as xdotool script lines.
 
 The model stops a batch of input at the first event that opens a box, so a test can send a whole
 batch at once and still take up every box before anything else reaches the window.
+
+The Windows random scenario has a model of its own, tests/win32/driver/WindowModel.h: it runs
+inside Wine as a Windows program while this one runs as Debian's Python beside the X server, so
+they share no code. They state the same rules in the same order and in the same words, each rule
+the docstring or comment of the function that holds it; where the two windows differ (the Windows
+dialog keys, a Qt line edit) the rule says so in both. A rule changed in one belongs changed in
+the other.
 """
 
 from quiz_ui import ANSWERS
@@ -22,39 +29,35 @@ VERDICT, RESULTS = "verdict", "results"
 
 
 class Field:
-    """The entry field's text, caret and selection. The text is None once it cannot be known
-    (typing where a mouse click left the caret)."""
+    """The answer field's text, caret and selection. The text is unknown (None) once it cannot be
+    known: typing where a mouse click left the caret."""
 
     def __init__(self):
         self.set_text("")
 
     def set_text(self, text):
+        """Text the program sets (emptied by a new puzzle or a rebuke): the caret at its end,
+        nothing selected."""
         self.text = text
         self.caret = len(text)
         self.selection = None  # (start, end)
         self.caret_known = True
 
     def select_all(self):
+        """Ctrl+A, or the keyboard arriving by Tab: all of it selected, the caret at its end."""
         if self.text is not None:
             self.selection = (0, len(self.text)) if self.text else None
             self.caret = len(self.text)
             self.caret_known = True
 
-    def deselect(self):
-        self.selection = None
-
     def caret_lost(self):
-        # A click places the caret under the pointer, and may select a word.
+        """A click places the caret under the pointer, and may select a word."""
         if self.text:
             self.caret_known = False
             self.selection = None
 
-    def _editable(self):
-        if not self.caret_known:
-            self.text = None
-        return self.text is not None
-
     def insert(self, chars):
+        """Typed or pasted text replaces the selection, or goes in at the caret."""
         if not self._editable():
             return
         if self.selection:
@@ -65,6 +68,7 @@ class Field:
         self.caret += len(chars)
 
     def backspace(self):
+        """Backspace takes the selection, or the character before the caret."""
         if not self._editable():
             return
         if self.selection:
@@ -73,17 +77,27 @@ class Field:
             self.text = self.text[:self.caret - 1] + self.text[self.caret:]
             self.caret -= 1
 
+    # (Delete and the arrow keys are not sent on Linux: the Windows model has their rules.)
+
+    def _editable(self):
+        """Once the caret is not known, the next edit makes the text unknown too."""
+        if not self.caret_known:
+            self.text = None
+        return self.text is not None
+
 
 class WindowModel:
     def __init__(self, rects):
-        """rects: control name -> (x, y, width, height) on the screen."""
+        """The controls' places on the screen: control name -> (x, y, width, height)."""
         self.rects = rects
         self.focus = "Picture1"
-        self.puzzle = None
+        self.puzzle = None  # none selected yet
         self.field = Field()
         self.clipboard = ""
 
     def control_at(self, x, y):
+        """The control under a point of the screen, or None. (On Windows, where a picture box
+        covers a label, the box takes the click; this form's labels cover no control.)"""
         for name, (left, top, width, height) in self.rects.items():
             if left <= x < left + width and top <= y < top + height:
                 return name
@@ -100,15 +114,25 @@ class WindowModel:
                 return True
         return False
 
+    def in_field(self):
+        return self.focus == "Text1"
+
+    def on_button(self):
+        return self.focus.startswith("Command")
+
     def move_focus(self, to, by_tab=False):
+        """The keyboard moves to a control. Reaching the field by Tab selects its whole text. On
+        Linux the selection also goes when the keyboard leaves the field (a Qt line edit's way);
+        a Windows edit control keeps it."""
         if self.focus == "Text1" and to != "Text1":
-            self.field.deselect()
+            self.field.selection = None
         if to == "Text1" and self.focus != "Text1" and by_tab and not self.field.selection:
             self.field.select_all()
         self.focus = to
 
     def press_button(self, name):
-        """A click of a button (by mouse or space), the button already holding the focus."""
+        """A numbered button pressed (by mouse, Space, or on Windows Enter): its puzzle selected,
+        the keyboard in the emptied field. The results button opens the results."""
         n = int(name[len("Command"):])
         if n == 9:
             return RESULTS
@@ -117,55 +141,75 @@ class WindowModel:
         self.field.set_text("")
         return None
 
-    # Each returns VERDICT or RESULTS when the event opens a box, else None.
+    # Each of these is one piece of input; it returns VERDICT or RESULTS when it opens a box,
+    # else None.
 
     def click(self, x, y):
+        """A click: on the form or a label nothing takes the keyboard; in the field it moves the
+        caret; a button takes the keyboard and is pressed."""
         target = self.control_at(x, y)
-        if target is None:
-            return None
-        if target == "Text1":
-            self.move_focus("Text1")
-            self.field.caret_lost()
+        if target is None or target.startswith("Label"):
             return None
         self.move_focus(target)
+        if target == "Text1":
+            self.field.caret_lost()
+            return None
         if target.startswith("Command"):
             return self.press_button(target)
         return None
 
-    def key(self, key):
-        in_field = self.focus == "Text1"
-        if key in ENTER_KEYS:
-            return VERDICT if in_field else None
-        if key in ("Tab", "shift+Tab"):
-            step = 1 if key == "Tab" else -1
-            at = TAB_ORDER.index(self.focus)
-            self.move_focus(TAB_ORDER[(at + step) % len(TAB_ORDER)], by_tab=True)
-        elif key == "space":
-            if in_field:
-                self.field.insert(" ")
-            elif self.focus.startswith("Command"):
-                return self.press_button(self.focus)
-        elif in_field and key == "BackSpace":
-            self.field.backspace()
-        elif in_field and key == "ctrl+a":
-            self.field.select_all()
-        elif in_field and key == "ctrl+v":
-            self.field.insert(self.clipboard)
+    def enter(self):
+        """Enter, keypad Enter or Ctrl+M: in the field it answers. (On Windows Enter on a focused
+        button presses it, as in a dialog; on Linux it does not.)"""
+        return VERDICT if self.in_field() else None
+
+    def tab(self, step):
+        """Tab and Shift+Tab: the next or previous stop of the form's tab order, round and
+        round."""
+        at = TAB_ORDER.index(self.focus)
+        self.move_focus(TAB_ORDER[(at + step) % len(TAB_ORDER)], by_tab=True)
+
+    def space(self):
+        """Space: a space in the field; on a button it presses it."""
+        if self.in_field():
+            self.field.insert(" ")
+        elif self.on_button():
+            return self.press_button(self.focus)
         return None
 
     def type(self, text):
-        if self.focus == "Text1":
+        """Letters typed, or whole answers: into the field if it has the keyboard, else
+        nowhere."""
+        if self.in_field():
             self.field.insert(text)
         return None
 
-    def after_box(self, prompt_was_rebuke):
-        """The verdict box closed: the keyboard is back in the field, emptied after a rebuke."""
-        self.focus = "Text1"
-        if prompt_was_rebuke:
-            self.field.set_text("")
+    def key(self, key):
+        """A key as xdotool names it; Escape does nothing the model need know. Backspace,
+        Ctrl+A, Ctrl+V: edits of the field, if it has the keyboard."""
+        if key in ENTER_KEYS:
+            return self.enter()
+        if key in ("Tab", "shift+Tab"):
+            self.tab(1 if key == "Tab" else -1)
+        elif key == "space":
+            return self.space()
+        elif self.in_field() and key == "BackSpace":
+            self.field.backspace()
+        elif self.in_field() and key == "ctrl+a":
+            self.field.select_all()
+        elif self.in_field() and key == "ctrl+v":
+            self.field.insert(self.clipboard)
+        return None
 
     def verdict_is_praise(self, text):
+        """With no puzzle selected every answer is wrong, the empty one included."""
         return self.puzzle is not None and text.upper() == ANSWERS[self.puzzle]
+
+    def after_box(self, rebuked):
+        """The verdict box closed: the keyboard is back in the field, emptied after a rebuke."""
+        self.focus = "Text1"
+        if rebuked:
+            self.field.set_text("")
 
 
 # Weights of the kinds of input in a batch.

@@ -7,9 +7,10 @@ import os
 import subprocess
 import sys
 import time
-import traceback
 
 from gi.repository import GLib
+
+from checks import Tally  # noqa: F401  (the scripts' one way of counting; take it from here too)
 
 from desktop import (Atspi, TestFailure, extents, find, focused, read_text, showing, text_of,
                      wait_for)
@@ -237,42 +238,6 @@ def prompt_of(alert):
         if child is not None and child.get_role_name() == "label":
             return text_of(child)
     return None
-
-
-class Tally:
-    """Counts passed and failed checks and prints the closing line."""
-
-    def __init__(self, name):
-        self.name = name
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, condition, message):
-        if condition:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print(f"FAIL: {message}", flush=True)
-        return condition
-
-    def fail(self, message):
-        self.check(False, message)
-
-    def guard(self, what, action, *args):
-        """Runs a step; a TestFailure or an error in it counts as one failed check."""
-        try:
-            action(*args)
-            return True
-        except TestFailure as failure:
-            self.fail(f"{what}: {failure}")
-        except Exception:
-            traceback.print_exc()
-            self.fail(f"{what}: error in the test")
-        return False
-
-    def finish(self):
-        print(f"{self.name}: {self.passed} passed, {self.failed} failed", flush=True)
-        return 1 if self.failed or not self.passed else 0
 
 
 def program_path():

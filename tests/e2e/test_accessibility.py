@@ -6,8 +6,13 @@ Usage: /usr/bin/python3 test_accessibility.py PATH/TO/kumbry
 import os
 import sys
 
-from desktop import (Desktop, own_session, TestFailure, application, check, find, focused, showing, text_of,
-                     wait_for, walk)
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+
+import checks  # noqa: E402
+from checks import require  # noqa: E402
+from desktop import (Desktop, own_session, application, find, focused,  # noqa: E402
+                     showing, text_of, wait_for, walk)
 
 # The instruction as a screen reader says it: without the dots the window shows, which it would
 # read out. The field is named by it.
@@ -29,22 +34,22 @@ def names(desktop, app, frame):
     expected |= {("push button", "Результат"), ("text", INSTRUCTION)}
     expected |= {("image", f"Ребус {n}") for n in range(1, 9)}
     seen = {(a.get_role_name(), a.get_name()) for a in walk(frame)}
-    check(expected <= seen, f"not announced: {sorted(expected - seen)}")
+    require(expected <= seen, f"not announced: {sorted(expected - seen)}")
     descriptions = set()
     for n in range(1, 9):
         picture = find(frame, "image", f"Ребус {n}")
         # The name says the number; a label saying it too would have it read twice.
         labels = relation_targets(picture, "labelled-by")
-        check(labels == [], f"Ребус {n} is labelled by {labels} as well")
+        require(labels == [], f"Ребус {n} is labelled by {labels} as well")
         descriptions.add(picture.get_description())
-        check(len(picture.get_description()) > 20, f"Ребус {n} is described as "
+        require(len(picture.get_description()) > 20, f"Ребус {n} is described as "
               f"{picture.get_description()!r}")
         button = find(frame, "push button", str(n))
-        check(button.get_description() == f"Выбрать ребус {n}",
+        require(button.get_description() == f"Выбрать ребус {n}",
               f"button {n} is described as {button.get_description()!r}")
-    check(len(descriptions) == 8, "two pictures share a description")
+    require(len(descriptions) == 8, "two pictures share a description")
     field = find(frame, "text")
-    check(relation_targets(field, "labelled-by") == [INSTRUCTION], "the field has no label")
+    require(relation_targets(field, "labelled-by") == [INSTRUCTION], "the field has no label")
 
 
 def expect_focus(frame, role, name):
@@ -94,26 +99,24 @@ def keyboard_round(desktop, app, frame):
     expect_focus(frame, "push button", "Результат")
 
 
-def main():
+# name, case run on the program's window
+CASES = [
+    ("names and labels", names),
+    ("keyboard-only round", keyboard_round),
+]
+
+
+def main(tally):
     kumbry = os.path.abspath(sys.argv[1])
-    cases = {"names and labels": names, "keyboard-only round": keyboard_round}
-    failed = 0
     with Desktop() as desktop:
         desktop.launch(kumbry)
         app = application("kumbry")
         frame = find(app, "frame", "Кумбры")
-        for name, case in cases.items():
-            try:
-                case(desktop, app, frame)
-                print(f"ok: {name}")
-            except TestFailure as failure:
-                failed += 1
-                print(f"FAIL: {name}: {failure}")
-        desktop.failed = failed > 0
-    print(f"{len(cases) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+        for name, case in CASES:
+            tally.guard(name, case, desktop, app, frame)
+        desktop.failed = tally.failed > 0
 
 
 if __name__ == "__main__":
     own_session()
-    sys.exit(main())
+    checks.run("accessibility", main)

@@ -6,15 +6,17 @@ comes, and the window answers a click afterwards. An answer with an invisible ch
 Usage: /usr/bin/python3 test_bad_input.py PATH/TO/kumbry
 """
 
+import os
 import sys
-
-sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-
 import time
 
-from desktop import Atspi, Desktop, own_session, TestFailure
-from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, results_prompts, set_clipboard,
-                     use_keyboard, wait_until, xdotool)
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+
+import checks  # noqa: E402
+from desktop import Atspi, Desktop, own_session, TestFailure  # noqa: E402
+from quiz_ui import (PRAISE, REBUKE, Quiz, program_path, results_prompts,  # noqa: E402
+                     set_clipboard, use_keyboard, wait_until, xdotool)
 
 MEGABYTE = 1_000_000
 MIXED = ("Кумбры, ребус; x " * MEGABYTE)[:MEGABYTE]
@@ -109,9 +111,8 @@ def run_case(desktop, quiz, tally, case):
     tally.check(took < HUNG, f"{name}: the window took {took:.2f} s to answer a click afterwards")
 
 
-def main():
+def main(tally):
     program = program_path()
-    tally = Tally("bad input")
     with Desktop() as desktop:
         use_keyboard(desktop)
         quiz = Quiz(desktop, program)
@@ -132,9 +133,8 @@ def main():
             tally.guard("the results", results)
         quiz.close()
         desktop.failed = tally.failed > 0
-    return tally.finish()
 
 
 if __name__ == "__main__":
     own_session()
-    sys.exit(main())
+    checks.run("bad input", main)

@@ -11,14 +11,16 @@ opens a box does nothing, and leaves no button half pressed (run with --order).
 Usage: /usr/bin/python3 test_burst.py PATH/TO/kumbry [--order]
 """
 
+import os
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
 
-
-from desktop import Atspi, Desktop, extents, focused, own_session, TestFailure
-from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, quiet, results_prompts,
+import checks  # noqa: E402
+from desktop import Atspi, Desktop, extents, focused, own_session, TestFailure  # noqa: E402
+from quiz_ui import (PRAISE, REBUKE, Quiz, program_path, quiet, results_prompts,  # noqa: E402
                      use_keyboard, wait_until, xdotool)
 
 # name, puzzle, word typed first, key, presses, praises expected, rebukes expected
@@ -240,10 +242,9 @@ def summary(prompts):
     return f"({prompts.count(PRAISE)} praising, {prompts.count(REBUKE)} rebuking)"
 
 
-def main():
+def main(tally):
     order = "--order" in sys.argv[2:]
     program = program_path()
-    tally = Tally("keys and clicks in order" if order else "bursts")
     with Desktop() as desktop:
         use_keyboard(desktop)
         if order:
@@ -258,9 +259,8 @@ def main():
             for case in CASES:
                 tally.guard(case[0], run_case, desktop, program, tally, case)
         desktop.failed = tally.failed > 0
-    return tally.finish()
 
 
 if __name__ == "__main__":
     own_session()
-    sys.exit(main())
+    checks.run("keys and clicks in order" if "--order" in sys.argv[2:] else "bursts", main)

@@ -17,8 +17,12 @@ import os
 import subprocess
 import sys
 
-from desktop import Desktop, TestFailure, extents, focused, own_session, wait_for
-from quiz_ui import Quiz
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+
+import checks  # noqa: E402
+from desktop import Desktop, TestFailure, extents, focused, own_session, wait_for  # noqa: E402
+from quiz_ui import Quiz  # noqa: E402
 
 ENOUGH = 3.0
 CORNER = 4  # pixels left out at each end of a side
@@ -154,8 +158,7 @@ def qt6ct_config(home, scheme):
                 "custom_palette=true\nstyle=Fusion\n")
 
 
-def run_scheme(program, name, env, scheme, keep):
-    failures = []
+def run_scheme(tally, program, name, env, scheme, keep):
     with Desktop() as desktop:
         config = os.path.join(desktop.tmp, "config")
         os.makedirs(config)
@@ -189,11 +192,10 @@ def run_scheme(program, name, env, scheme, keep):
                     if limit < ENOUGH:
                         line += f" (no colour could do more than {limit:.2f} against unfocused)"
                     print(line, flush=True)
-                    if min(outside, inside) < ENOUGH or state < min(ENOUGH, limit - 0.02):
-                        failures.append(line)
+                    tally.check(min(outside, inside) >= ENOUGH
+                                and state >= min(ENOUGH, limit - 0.02), line)
         finally:
             quiz.close()
-    return failures
 
 
 PLUGINS = "/usr/lib/x86_64-linux-gnu/qt6/plugins"
@@ -224,28 +226,21 @@ def save_png(desktop, shot, path):
                    input=shot.data, check=True)
 
 
-def main():
+def main(tally):
     if len(sys.argv) < 2:
         sys.exit(f"usage: {sys.argv[0]} PATH/TO/kumbry [--keep FOLDER]")
     program = os.path.abspath(sys.argv[1])
     keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
-    failures = []
     for name, env, scheme in SCHEMES:
         # A style or platform theme that is not installed would quietly leave the toolkit's.
         missing = [f for f in needed(env, scheme) if not os.path.exists(f)]
         if missing:
-            print(f"{name}: skipped, {', '.join(missing)} not installed (scripts/deps --tests)")
+            tally.note(f"{name}: skipped, {', '.join(missing)} not installed "
+                       "(scripts/deps --tests)")
             continue
-        try:
-            failures += run_scheme(program, name, env, scheme, keep)
-        except TestFailure as failure:
-            failures.append(f"{name}: {failure}")
-    for failure in failures:
-        print(f"FAIL: {failure}")
-    print(f"focus contrast: {'passed' if not failures else f'{len(failures)} failures'}")
-    return 1 if failures else 0
+        tally.guard(name, run_scheme, tally, program, name, env, scheme, keep)
 
 
 if __name__ == "__main__":
     own_session()
-    sys.exit(main())
+    checks.run("focus contrast", main)

@@ -20,6 +20,11 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+
+import checks  # noqa: E402
+
 NO_DISPLAY = "нет дисплея"
 DISPLAY_FAILED = "не удалось открыть дисплей «:4711»"
 PLATFORM_FAILED = "платформа «{}» не запустилась"
@@ -101,26 +106,39 @@ def make_world(root, name, kumbry, failing):
     return os.path.join(folder, os.path.basename(kumbry))
 
 
-def check_failed_start(run, wanted, unwanted, toolkit):
-    """Whether a start that failed ended as it should: status 1, the program's line last and
-    holding the words wanted and none unwanted; before it the toolkit's messages holding the words
-    given (or nothing at all), never its own fatal message."""
+def failed_start_problems(run, wanted, unwanted, toolkit):
+    """What is wrong with a start that failed, which should end with status 1, the program's line
+    last and holding the words wanted and none unwanted; before it the toolkit's messages holding
+    the words given (or nothing at all), never its own fatal message."""
     lines = run.stderr.splitlines()
     line, before = (lines[-1], "\n".join(lines[:-1])) if lines else ("", "")
-    return (run.returncode == 1 and line.startswith("kumbry: ")
-            and all(w in line for w in wanted) and not any(w in line for w in unwanted)
-            and TOOLKIT_FATAL not in run.stderr
-            and (not before if toolkit is None else all(w in before for w in toolkit)))
+    problems = []
+    if run.returncode != 1:
+        problems.append(f"status {run.returncode}, not 1")
+    if not line.startswith("kumbry: "):
+        problems.append(f"the last line {line!r} is not the program's")
+    problems += [f"its line lacks {w!r}" for w in wanted if w not in line]
+    problems += [f"its line says {w!r}" for w in unwanted if w in line]
+    if TOOLKIT_FATAL in run.stderr:
+        problems.append("the toolkit's own fatal message is there")
+    if toolkit is None and before:
+        problems.append("something comes before the program's line")
+    elif toolkit is not None:
+        problems += [f"the toolkit's messages lack {w!r}" for w in toolkit if w not in before]
+    return problems
 
 
-def check_crashed_start(run, wanted):
-    """Whether a start that aborted or crashed left its output: what was said, and no line of
-    the program's own."""
-    return (run.returncode != 0 and all(w in run.stderr for w in wanted)
-            and "kumbry: " not in run.stderr)
+def crashed_start_problems(run, wanted):
+    """What is wrong with a start that aborted or crashed, which should leave its output: what
+    was said, and no line of the program's own."""
+    problems = [] if run.returncode != 0 else ["status 0"]
+    problems += [f"stderr lacks {w!r}" for w in wanted if w not in run.stderr]
+    if "kumbry: " in run.stderr:
+        problems.append("a line of the program's own")
+    return problems
 
 
-def main():
+def main(tally):
     kumbry = os.path.abspath(sys.argv[1])
     failing = os.path.abspath(sys.argv[2])
     root = tempfile.mkdtemp(prefix="kumbry-plugins-")
@@ -130,33 +148,27 @@ def main():
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE",
                          "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_PLUGIN_PATH")}
     base["XDG_RUNTIME_DIR"] = runtime
-    failures = passes = 0
     try:
         programs = {name: make_world(root, name, kumbry, failing) for name in WORLDS}
         runs = [(f"{name}, {world}", world, extra,
-                 lambda run, c=(wanted, unwanted, toolkit): check_failed_start(run, *c))
+                 lambda run, c=(wanted, unwanted, toolkit): failed_start_problems(run, *c))
                 for name, worlds, extra, wanted, unwanted, toolkit in CASES for world in worlds]
         runs += [(name, "a platform that fails as it is created",
                   dict(NOBODY, QT_QPA_PLATFORM="failing", KUMBRY_TEST_FAILURE=how),
-                  lambda run, w=wanted: check_crashed_start(run, w))
+                  lambda run, w=wanted: crashed_start_problems(run, w))
                  for name, how, wanted in FAILURES]
-        for name, world, extra, check in runs:
+        for name, world, extra, problems in runs:
             program = programs[world]
             if program is None:
-                print(f"skipped: {name}, {world}: that plugin is not installed here")
+                tally.note(f"skipped: {name}, {world}: that plugin is not installed here")
                 continue
             run = subprocess.run([program], env=dict(base, **extra), capture_output=True,
                                  text=True, timeout=30)
-            ok = check(run)
-            print(f"{'ok' if ok else 'FAIL'}: {name}: status {run.returncode}, "
-                  f"stderr {run.stderr.splitlines()!r}")
-            failures += not ok
-            passes += ok
+            tally.report(f"{name}: status {run.returncode}, stderr {run.stderr.splitlines()!r}",
+                         problems(run))
     finally:
         shutil.rmtree(root, ignore_errors=True)
-    print(f"{passes} passed, {failures} failed")
-    return 1 if failures or not passes else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    checks.run("no display", main)

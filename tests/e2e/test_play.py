@@ -7,8 +7,13 @@ Usage: /usr/bin/python3 test_play.py PATH/TO/kumbry [SCREENSHOT-DIR]
 import os
 import sys
 
-from desktop import (Desktop, own_session, TestFailure, application, check, extents, find, focused,
-                     read_text, showing, text_of, wait_for)
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+
+import checks  # noqa: E402
+from checks import require  # noqa: E402
+from desktop import (Desktop, own_session, TestFailure, application, extents, find,  # noqa: E402
+                     focused, read_text, showing, text_of, wait_for)
 
 PRAISE = "Вы умны не по годам!"
 REBUKE = "Смени мозги!"
@@ -18,7 +23,7 @@ def message(app):
     """Waits for the message box and returns its prompt."""
     alert = find(app, "alert", "tamlo")
     prompt = prompt_of(alert)
-    check(prompt is not None, "the message box has no prompt")
+    require(prompt is not None, "the message box has no prompt")
     return alert, prompt
 
 
@@ -45,12 +50,10 @@ def check_centred(alert, window, what):
     x, y, w, h = extents(alert)
     wx, wy, ww, wh = window
     dx, dy = x + w // 2 - (wx + ww // 2), y + h // 2 - (wy + wh // 2)
-    check(abs(dx) <= 3 and abs(dy) <= 3, f"{what} is {dx:+d}, {dy:+d} px off the window's centre")
+    require(abs(dx) <= 3 and abs(dy) <= 3, f"{what} is {dx:+d}, {dy:+d} px off the window's centre")
 
 
-def main():
-    kumbry = os.path.abspath(sys.argv[1])
-    shots = sys.argv[2] if len(sys.argv) > 2 else None
+def play_round(kumbry, shots):
     with Desktop() as desktop:
         # Options meant for the toolkit must change nothing: the window still opens on this
         # X server, unmirrored, in its own style.
@@ -60,14 +63,14 @@ def main():
         frame = find(app, "frame", "Кумбры")
         # xdotool's search needs the window mapped; then the window manager has placed it.
         window_x, window_y, width, height = extents(frame)
-        check((width, height) == (723, 508), f"client area is {width}x{height}")
+        require((width, height) == (723, 508), f"client area is {width}x{height}")
 
         buttons = {str(n): find(frame, "push button", str(n)) for n in range(1, 9)}
         results = find(frame, "push button", "Результат")
         field = find(frame, "text")
-        check(extents(buttons["1"])[0] < extents(buttons["8"])[0], "the layout is mirrored")
+        require(extents(buttons["1"])[0] < extents(buttons["8"])[0], "the layout is mirrored")
         start_focus = focused(frame)
-        check(start_focus is not None and start_focus.get_role_name() == "image"
+        require(start_focus is not None and start_focus.get_role_name() == "image"
               and start_focus.get_name() == "Ребус 1",
               f"focus at start is on {start_focus and start_focus.get_role_name()} "
               f"{start_focus and start_focus.get_name()!r}")
@@ -77,7 +80,7 @@ def main():
         desktop.type("мышь")
         desktop.key("Return", "Tab")
         wait_for("the focus in the field after Tab", lambda: focused(frame) == field)
-        check(text_of(field) == "", "typing at start reached the field")
+        require(text_of(field) == "", "typing at start reached the field")
 
         # Puzzle 5, answered in lower case.
         desktop.click(buttons["5"])
@@ -86,18 +89,18 @@ def main():
         wait_for("the typed word", lambda: text_of(field) == "монитор")
         desktop.key("Return")
         alert, prompt = message(app)
-        check(prompt == PRAISE, f"verdict {prompt!r}")
+        require(prompt == PRAISE, f"verdict {prompt!r}")
         check_centred(alert, (window_x, window_y, width, height), "the first box")
         if shots:
             desktop.screenshot(os.path.join(shots, "e2e-verdict.png"))
         close_message(desktop, app)
-        check(text_of(field) == "монитор", "a right answer did not stay in the field")
+        require(text_of(field) == "монитор", "a right answer did not stay in the field")
 
         # A wrong answer, sent with the keypad's Enter, empties the field.
         desktop.type("ы")
         desktop.key("KP_Enter")
         _, prompt = message(app)
-        check(prompt == REBUKE, f"verdict {prompt!r}")
+        require(prompt == REBUKE, f"verdict {prompt!r}")
         close_message(desktop, app, "Escape")
         wait_for("the field to be emptied", lambda: text_of(field) == "")
 
@@ -111,7 +114,7 @@ def main():
         desktop.click(results)
         for expected in ("Правильных ответов:  1", "Неправильных ответов:  1"):
             alert, prompt = message(app)
-            check(prompt == expected, f"results box {prompt!r}, expected {expected!r}")
+            require(prompt == expected, f"results box {prompt!r}, expected {expected!r}")
             check_centred(alert, (window_x, window_y, width, height), f"the box {expected!r}")
             close_message(desktop, app)
         if shots:
@@ -123,7 +126,7 @@ def main():
         with open(f"/proc/{proc.pid}/maps") as maps:
             loaded = {line.rsplit("/", 1)[-1].strip() for line in maps
                       if "/imageformats/" in line or "libQt6Svg" in line}
-        check(not loaded, f"image plugins loaded: {sorted(loaded)}")
+        require(not loaded, f"image plugins loaded: {sorted(loaded)}")
 
         # Closing the window as its close box does ends the program at once, with status 0.
         desktop.run("wmctrl", "-c", "Кумбры")
@@ -131,16 +134,15 @@ def main():
             status = proc.wait(timeout=10)
         except Exception:
             raise TestFailure("the program did not end when its window was closed")
-        check(status == 0, f"exit status {status}; output: {read_text(proc.log_path)}")
-    print("end-to-end round: passed")
+        require(status == 0, f"exit status {status}; output: {read_text(proc.log_path)}")
+
+
+def main(tally):
+    kumbry = os.path.abspath(sys.argv[1])
+    shots = sys.argv[2] if len(sys.argv) > 2 else None
+    tally.guard("a round played as a person plays it", play_round, kumbry, shots)
 
 
 if __name__ == "__main__":
     own_session()
-    try:
-        main()
-    except TestFailure as failure:
-        import traceback
-        traceback.print_exc()
-        print(f"FAIL: {failure}", file=sys.stderr)
-        sys.exit(1)
+    checks.run("end-to-end round", main)

@@ -13,18 +13,20 @@ Usage: /usr/bin/python3 test_random_input.py PATH/TO/kumbry [--seed N]
        [--events N]
 """
 
-import sys
-
-sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-
 import argparse
 import os
 import random
+import sys
 
-from desktop import Atspi, Desktop, extents, focused, own_session, TestFailure
-from input_model import RESULTS, VERDICT, InputGenerator, WindowModel, mixed_case
-from quiz_ui import (ANSWERS, PRAISE, REBUKE, Quiz, Tally, click_line, prompt_of, results_prompts,
-                     set_clipboard, use_keyboard, wait_until, xdotool)
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+
+import checks  # noqa: E402
+from checks import require  # noqa: E402
+from desktop import Atspi, Desktop, extents, focused, own_session, TestFailure  # noqa: E402
+from input_model import RESULTS, VERDICT, InputGenerator, WindowModel, mixed_case  # noqa: E402
+from quiz_ui import (ANSWERS, PRAISE, REBUKE, Quiz, click_line, prompt_of,  # noqa: E402
+                     results_prompts, set_clipboard, use_keyboard, wait_until, xdotool)
 
 CLOSE_WITH = ["Return", "KP_Enter", "Escape", "space", "click"]
 
@@ -75,11 +77,11 @@ class RandomRound:
             self.generator.box_area = (x - margin, y - margin, x + w + margin, y + h + margin)
         text = quiz.field_text()  # the box is modal: the field stays as it was answered
         if model.field.text is not None:
-            check(text == model.field.text,
+            require(text == model.field.text,
                   f"the field holds {text!r} at the verdict, typed was {model.field.text!r}")
         model.field.text = text
         expected = PRAISE if model.verdict_is_praise(text) else REBUKE
-        check(prompt == expected, f"verdict {prompt!r} for {text!r} on puzzle {model.puzzle}, "
+        require(prompt == expected, f"verdict {prompt!r} for {text!r} on puzzle {model.puzzle}, "
                                   f"expected {expected!r}")
         if prompt == PRAISE:
             self.praised += 1
@@ -93,7 +95,7 @@ class RandomRound:
         first, second = results_prompts(self.praised, self.rebuked)
         for expected in (first, second):
             prompt = self.quiz.next_box()
-            check(prompt == expected, f"results box {prompt!r}, expected {expected!r}")
+            require(prompt == expected, f"results box {prompt!r}, expected {expected!r}")
             self.click_behind(prompt)
             self.close(another_follows=expected == first)
 
@@ -108,7 +110,7 @@ class RandomRound:
         if clicks:
             xdotool(self.desktop, clicks)
             self.events += len(clicks)
-            check(quiz.box_open() and prompt_of(quiz.alert) == prompt,
+            require(quiz.box_open() and prompt_of(quiz.alert) == prompt,
                   "clicks on the window behind the box changed the box")
 
     def close(self, another_follows=False):
@@ -139,21 +141,11 @@ class RandomRound:
                               f"{actual and actual.get_role_name()} "
                               f"{actual and actual.get_name()!r}, the field {quiz.field_text()!r}, "
                               f"a box {'is' if quiz.box_open() else 'is not'} open")
-        check(len(quiz.shown) == quiz.handled,
+        require(len(quiz.shown) == quiz.handled,
               f"a message box the input should not have opened: {quiz.shown[quiz.handled:]}")
 
 
-TALLY = Tally("random input")
-
-
-def check(condition, message):
-    """A check of the round: counted when it holds; when not, the round stops there."""
-    if not condition:
-        raise TestFailure(message)
-    TALLY.passed += 1
-
-
-def main():
+def main(tally):
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
     parser.add_argument("--seed", type=int, default=None)
@@ -162,7 +154,6 @@ def main():
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(2 ** 32)
     print(f"seed {seed} (replay with --seed {seed})", flush=True)
 
-    tally = TALLY
     with Desktop() as desktop:
         use_keyboard(desktop)
         quiz = Quiz(desktop, os.path.abspath(args.program))
@@ -181,15 +172,14 @@ def main():
             def results():
                 seen = quiz.read_results()
                 expected = results_prompts(game.praised, game.rebuked)
-                check(seen == expected, f"results {seen}, the test saw {expected}")
+                require(seen == expected, f"results {seen}, the test saw {expected}")
             tally.guard("the results", results)
             tally.check(len(quiz.shown) == quiz.handled,
                         f"{len(quiz.shown) - quiz.handled} boxes shown that the test did not see")
         quiz.close()
         desktop.failed = tally.failed > 0
-    return tally.finish()
 
 
 if __name__ == "__main__":
     own_session()
-    sys.exit(main())
+    checks.run("random input", main)

@@ -14,8 +14,12 @@ import math
 import os
 import sys
 
-from desktop import Desktop, TestFailure, extents, own_session, wait_for
-from quiz_ui import Quiz
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+
+import checks  # noqa: E402
+from desktop import Desktop, TestFailure, extents, own_session, wait_for  # noqa: E402
+from quiz_ui import Quiz  # noqa: E402
 
 WIDTH, HEIGHT = 1366, 768
 FORM = (723, 508)  # the form's client area at 96 DPI, in pixels
@@ -48,8 +52,7 @@ def inside(rect, area):
     return x >= ax and y >= ay and x + w <= ax + aw and y + h <= ay + ah
 
 
-def check_scale(program, scale, keep):
-    problems = []
+def check_scale(tally, program, scale, keep):
     with Desktop(WIDTH, HEIGHT) as desktop:
         desktop.env["QT_SCALE_FACTOR"] = str(scale)
         quiz = Quiz(desktop, program)
@@ -82,15 +85,14 @@ def check_scale(program, scale, keep):
                   f"{client[1]}), frame {frame}, work area {area}, the form at this scale "
                   f"{'fits' if fits else 'does not fit'}", flush=True)
             if fits:
-                if client[2:] != full:
-                    problems.append(f"at {scale}: the window is {client[2:]}, not the form's "
-                                    f"{full}")
+                tally.check(client[2:] == full,
+                            f"at {scale}: the window is {client[2:]}, not the form's {full}")
             else:
                 # The largest that fits, within the rounding of a logical pixel or two.
                 spare = (area[2] - outer[2], area[3] - outer[3])
-                if min(spare) > 2 * math.ceil(scale):
-                    problems.append(f"at {scale}: {spare} pixels of the work area left; the "
-                                    f"form could be larger")
+                tally.check(min(spare) <= 2 * math.ceil(scale),
+                            f"at {scale}: {spare} pixels of the work area left; the form could "
+                            "be larger")
             # Every control inside the window and so inside the work area. Extents are logical
             # pixels on the screen; the window's own are the client area's.
             wx, wy, _, _ = extents(quiz.frame)
@@ -100,33 +102,27 @@ def check_scale(program, scale, keep):
                 x, y, w, h = extents(control)
                 rect = (client[0] + round((x - wx) * scale), client[1] + round((y - wy) * scale),
                         round(w * scale), round(h * scale))
-                if not inside(rect, (client[0], client[1], client[2] + 1, client[3] + 1)) or \
-                        not inside(rect, area):
-                    problems.append(f"at {scale}: {control.get_role_name()} "
-                                    f"{control.get_name()!r} at {rect} is outside the window "
-                                    f"{client} or the work area {area}")
+                tally.check(inside(rect, (client[0], client[1], client[2] + 1, client[3] + 1))
+                            and inside(rect, area),
+                            f"at {scale}: {control.get_role_name()} {control.get_name()!r} at "
+                            f"{rect} is outside the window {client} or the work area {area}")
         finally:
             quiz.close()
-    return problems
 
 
-def main():
+# The scales on the 1366 × 768 screen: 1.25 fits, 1.5 and 1.75 do not.
+SCALES = [1.25, 1.5, 1.75]
+
+
+def main(tally):
     if len(sys.argv) < 2:
         sys.exit(f"usage: {sys.argv[0]} PATH/TO/kumbry [--keep FOLDER]")
     program = os.path.abspath(sys.argv[1])
     keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
-    problems = []
-    for scale in (1.25, 1.5, 1.75):
-        try:
-            problems += check_scale(program, scale, keep)
-        except TestFailure as failure:
-            problems.append(str(failure))
-    for problem in problems:
-        print(f"FAIL: {problem}")
-    print(f"screen fit: {'passed' if not problems else f'{len(problems)} failures'}")
-    return 1 if problems else 0
+    for scale in SCALES:
+        tally.guard(f"the window at scale {scale}", check_scale, tally, program, scale, keep)
 
 
 if __name__ == "__main__":
     own_session()
-    sys.exit(main())
+    checks.run("screen fit", main)

@@ -19,8 +19,13 @@ import subprocess
 import sys
 import time
 
-from desktop import Desktop, TestFailure, own_session, read_text, wait_for
-from quiz_ui import PRAISE, REBUKE, Quiz, results_prompts
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+
+import checks  # noqa: E402
+from checks import require  # noqa: E402
+from desktop import Desktop, TestFailure, own_session, read_text, wait_for  # noqa: E402
+from quiz_ui import PRAISE, REBUKE, Quiz, results_prompts  # noqa: E402
 
 CAPTION = "Кумбры"
 TITLE = "tamlo"
@@ -164,21 +169,18 @@ def steps(pictures, buttons, results):
     return table
 
 
-def run(desktop, program):
-    speech = Speech(desktop)
+def listen(tally, desktop, speech, program):
+    """The scenario, step by step, with what the screen reader says at each."""
     quiz = None
-    failed = 0
     try:
         quiz = Quiz(desktop, program)
         pictures = {n: quiz.pictures[n].get_description() for n in range(1, 9)}
         buttons = {n: quiz.buttons[n].get_description() for n in range(1, 9)}
         results = quiz.results.get_description()
         for n in range(1, 9):
-            if len(pictures[n]) < 20 or not buttons[n]:
-                raise TestFailure(f"puzzle {n}: picture described as {pictures[n]!r}, "
-                                  f"button as {buttons[n]!r}")
-        if not results:
-            raise TestFailure("the results button has no description")
+            require(len(pictures[n]) >= 20 and buttons[n],
+                    f"puzzle {n}: picture described as {pictures[n]!r}, button as {buttons[n]!r}")
+        require(results, "the results button has no description")
         # Every word of the program's that a screen reader could say: none may come with a
         # step unless the step expects it. (Single letters are left out: typing echoes them.)
         texts = [CAPTION, TITLE, INSTRUCTION, "Результат", "Выбран ребус", PRAISE, REBUKE,
@@ -196,35 +198,28 @@ def run(desktop, program):
             print(f"{what}: {' | '.join(said)}", flush=True)
             ok, left = match(said, expected)
             extra = [w for w in left if w in program_words]
-            if not ok:
-                failed += 1
-                print(f"FAIL: {what}: expected {expected}", flush=True)
-            elif extra:
-                failed += 1
-                print(f"FAIL: {what}: said more of the program's texts: {extra}", flush=True)
-    except TestFailure as failure:
-        failed += 1
-        print(f"FAIL: {failure}", flush=True)
+            tally.report(what, [f"expected {expected}"] if not ok else
+                         [f"said more of the program's texts: {extra}"] if extra else [])
     finally:
         if quiz:
             quiz.close()
-        speech.stop()
-    if failed:
-        desktop.failed = True
-        print(f"--- Orca's output:\n{read_text(speech.orca.log_path)}", file=sys.stderr)
-    return failed
 
 
-def main():
+def main(tally):
     if len(sys.argv) < 2:
         sys.exit(f"usage: {sys.argv[0]} PATH/TO/kumbry")
     program = os.path.abspath(sys.argv[1])
     with Desktop() as desktop:
-        failed = run(desktop, program)
-    print(f"screen reader: {'passed' if not failed else f'{failed} steps failed'}")
-    return 1 if failed else 0
+        speech = Speech(desktop)
+        try:
+            tally.guard("the screen reader's scenario", listen, tally, desktop, speech, program)
+        finally:
+            speech.stop()
+        if tally.failed:
+            desktop.failed = True
+            print(f"--- Orca's output:\n{read_text(speech.orca.log_path)}", file=sys.stderr)
 
 
 if __name__ == "__main__":
     own_session()
-    sys.exit(main())
+    checks.run("screen reader", main)

@@ -7,7 +7,8 @@ Cases: a played round; the mouse on OK; a click on the blocked window while a bo
 box stays in front and keeps the keyboard); a word, Enter and a click in one burst with the
 accessibility bridge on; a letter right after the Enter that closes a box, 0.3-1 ms after it and
 at a fast typist's pace; at scale 2 the pictures drawn sharp; and which platform the program
-picks by itself on a Wayland session. Each prints what it counted, for the README's table.
+picks by itself on a Wayland session. Each prints what it counted, for the table in
+docs/linux-desktops.md.
 
 Usage: /usr/bin/python3 test_wayland.py PATH/TO/kumbry --platform wayland|xcb [--tries N]
 (KUMBRY_WAYLAND_INPUT names the built input client.)
@@ -18,10 +19,12 @@ import subprocess
 import sys
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
 
+import checks  # noqa: E402
 from compositor import PICTURES, Kwin, Mutter, Sway, own_user_session  # noqa: E402
-from desktop import Atspi, TestFailure, extents, find  # noqa: E402
-from quiz_ui import (PRAISE, REBUKE, Quiz, Tally, program_path, quiet, results_prompts,  # noqa
+from desktop import TestFailure, extents, find  # noqa: E402
+from quiz_ui import (PRAISE, REBUKE, Quiz, program_path, quiet, results_prompts,  # noqa: E402
                      wait_until, xdotool)
 
 COMPOSITORS = {"sway": Sway, "mutter": Mutter, "kwin": Kwin}
@@ -432,7 +435,7 @@ def picture_is_sharp(shot, window, quiz, n):
     return scores["2x"] < scores["1x"] * 0.8
 
 
-def main():
+def main(tally):
     program = program_path()
     args = sys.argv[2:]
     platform = args[args.index("--platform") + 1]
@@ -442,7 +445,7 @@ def main():
     # --answers N: only the long run of boxes answered one after another.
     answers = int(args[args.index("--answers") + 1]) if "--answers" in args else 0
     compositor = COMPOSITORS[name]
-    tally = Tally(f"{name}, {'native' if platform == 'wayland' else 'XWayland'}")
+    tally.name = f"{name}, {'native' if platform == 'wayland' else 'XWayland'}"
     few = max(3, tries // 2)
     cases = [
         ("a played round", lambda d: case_round(d, program, platform, tally)),
@@ -474,9 +477,8 @@ def main():
             desktop.failed = not ok
     if compositor is Sway and not answers:
         tally.guard("scale 2", lambda: case_scale_two(program, platform, tally, shots))
-    return tally.finish()
 
 
 if __name__ == "__main__":
     own_user_session()
-    sys.exit(main())
+    checks.run("Wayland", main)

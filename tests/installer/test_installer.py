@@ -17,156 +17,27 @@ Runs in a copy of the prefix named by WINEPREFIX (the one the CTest fixture made
 own X server; both are removed at the end, whatever happens. SOURCE_DATE_EPOCH is the build's.
 """
 import argparse
-import filecmp
 import os
 import re
-import select
-import shutil
-import signal
 import struct
 import subprocess
 import sys
-import tempfile
-import time
 import uuid
 import xml.etree.ElementTree as ET
 
 import pefile
 
-PRODUCT = "Кумбры"
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+import checks  # noqa: E402
+from wine_session import PRODUCT, run_and_close, session, windows_text_problems  # noqa: E402
+
 PUBLISHER = "Kumbry developers"
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PRODUCTS = r"HKLM\Software\Classes\Installer\Products"
 WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
 # Programs and Features values that would name a web address or a contact.
 ADDRESSES = ("URLInfoAbout", "URLUpdateInfo", "HelpLink", "HelpTelephone", "Contact")
-
-passed = failed = 0
-
-
-def report(name, problems):
-    """Counts a check; `problems` is a list of what was wrong, empty when it passed."""
-    global passed, failed
-    if problems:
-        failed += 1
-        print("FAIL " + name)
-        for p in problems:
-            for line in str(p).splitlines():
-                print("    " + line)
-    else:
-        passed += 1
-        print("ok " + name)
-
-
-class Wine:
-    """A prefix of its own, copied from the fixture's, and an X server for it."""
-
-    def __init__(self, work, fixture_prefix):
-        self.work = work
-        self.prefix = os.path.join(work, "prefix")
-        subprocess.run(["cp", "-a", fixture_prefix, self.prefix], check=True)
-        self.drive_c = os.path.join(self.prefix, "drive_c")
-        self.env = dict(os.environ, WINEPREFIX=self.prefix,
-                        # No menu entries or icons on the host for the shortcuts made here.
-                        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
-                        XDG_DATA_HOME=os.path.join(work, "xdg-data"),
-                        XDG_CONFIG_HOME=os.path.join(work, "xdg-config"))
-        self.env.pop("DISPLAY", None)
-        self.xvfb = None
-        # A 32-bit program's Program Files: the only one in a 32-bit prefix, the "(x86)" one in
-        # a 64-bit prefix.
-        x86 = os.path.isdir(os.path.join(self.drive_c, "Program Files (x86)"))
-        self.install_dir = r"C:\Program Files (x86)\Kumbry" if x86 else r"C:\Program Files\Kumbry"
-        self.program = self.install_dir + r"\kumbry.exe"
-
-    def start_x(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-noreset",
-                                      "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
-                                     pass_fds=(write,), stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        deadline = time.monotonic() + 20
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([read], [], [], deadline - time.monotonic())
-            if not ready:
-                break
-            chunk = os.read(read, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read)
-        if not number.strip():
-            raise RuntimeError("Xvfb did not start")
-        self.env["DISPLAY"] = ":" + number.decode().strip()
-
-    def run(self, *args, timeout=120, env=None):
-        return subprocess.run(["wine", *args], env=env or self.env, capture_output=True,
-                              timeout=timeout)
-
-    def settle(self):
-        """Waits for every program of the prefix to end and the registry to be written out."""
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=60)
-
-    def unix(self, windows_path):
-        assert windows_path[:3].upper() == "C:\\", windows_path
-        return os.path.join(self.drive_c, *windows_path[3:].split("\\"))
-
-    def holds_copy(self, windows_path, original):
-        """Whether the file at `windows_path` (on C:) is a copy of `original`."""
-        if not windows_path or windows_path[:3].upper() != "C:\\":
-            return False
-        path = self.unix(windows_path)
-        return os.path.isfile(path) and filecmp.cmp(path, original, shallow=False)
-
-    def msiexec(self, action, msi, log_name, env=None):
-        """Runs msiexec quietly; returns its status and, when it failed, its log."""
-        log = os.path.join(self.work, log_name)
-        result = self.run("msiexec", action, "Z:" + msi.replace("/", "\\"), "/qn", "/l*v",
-                          "Z:" + log.replace("/", "\\"), env=env)
-        self.settle()
-        text = ""
-        if result.returncode != 0 and os.path.exists(log):
-            with open(log, "rb") as f:
-                data = f.read()
-            encoding = "utf-16" if data[:2] == b"\xff\xfe" else "cp1251"
-            text = data.decode(encoding, errors="replace")
-        return result.returncode, text
-
-    def registry(self, key):
-        """The string values under `key` and its subkeys: {key path (HKLM\\...): {name: value}}."""
-        out = os.path.join(self.work, "export.reg")
-        if os.path.exists(out):
-            os.remove(out)
-        if self.run("reg", "export", key, "Z:" + out.replace("/", "\\")).returncode != 0:
-            return {}
-        with open(out, "rb") as f:
-            text = f.read().decode("utf-16")
-        keys, current = {}, None
-        for line in text.splitlines():
-            if line.startswith("[") and line.endswith("]"):
-                name = re.sub(r"^HKEY_LOCAL_MACHINE\\", r"HKLM\\", line[1:-1])
-                current = keys.setdefault(name, {})
-            elif current is not None:
-                m = re.match(r'^"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"$', line)
-                if m:
-                    current[m.group(1)] = m.group(2).replace("\\\\", "\\")
-        return keys
-
-    def close(self):
-        try:
-            subprocess.run(["wineserver", "-k"], env=self.env, timeout=30,
-                           stderr=subprocess.DEVNULL)
-        except subprocess.TimeoutExpired:
-            pass
-        if self.xvfb:
-            self.xvfb.terminate()
-            try:
-                self.xvfb.wait(10)
-            except subprocess.TimeoutExpired:
-                self.xvfb.kill()
-
 
 def read_shortcut(path):
     """The target, working folder, icon location and flags of a .lnk (MS-SHLLINK)."""
@@ -253,17 +124,17 @@ def packed(guid):
             "".join(h[i + 1] + h[i] for i in range(16, 32, 2)))
 
 
-def check_install(wine, args, msi):
+def check_install(tally, wine, args, msi):
     status, log = wine.msiexec("/i", msi, "install.log")
-    report(f"msiexec /i installs {os.path.basename(msi)} silently",
-           [] if status == 0 else [f"msiexec exited with {status}", log])
+    tally.report(f"msiexec /i installs {os.path.basename(msi)} silently",
+                 [] if status == 0 else [f"msiexec exited with {status}", log])
     if status != 0:
         return
 
     folder = wine.unix(wine.install_dir)
-    report(f"the program is in {wine.install_dir}, the same as the one built",
-           [] if wine.holds_copy(wine.program, args.program)
-           else ["missing or different; the folder holds: " +
+    tally.report(f"the program is in {wine.install_dir}, the same as the one built",
+                 [] if wine.holds_copy(wine.program, args.program)
+                 else ["missing or different; the folder holds: " +
                  (", ".join(sorted(tree(folder))) if os.path.isdir(folder) else "no folder")])
 
     problems = []
@@ -282,8 +153,8 @@ def check_install(wine, args, msi):
         icon = link.get("icon")
         if icon and icon.split(",")[0].lower() != wine.program.lower():
             problems.append(f"icon {icon!r}, not the program's own")
-    report(f"the Start menu has a plain shortcut {PRODUCT} to the installed program, with the "
-           "program's own icon", problems)
+    tally.report(f"the Start menu has a plain shortcut {PRODUCT} to the installed program, "
+                 "with the program's own icon", problems)
 
     licence = wine.unix(wine.install_dir + r"\LICENSE.txt")
     problems = []
@@ -292,8 +163,8 @@ def check_install(wine, args, msi):
     else:
         with open(licence, "rb") as f:
             problems += windows_text_problems(f.read(), args.licence)
-    report("the licence is beside the program as LICENSE.txt, a text Windows' editor reads",
-           problems)
+    tally.report("the licence is beside the program as LICENSE.txt, a text Windows' editor reads",
+                 problems)
 
     problems = []
     found = entries(wine)
@@ -314,45 +185,16 @@ def check_install(wine, args, msi):
             PRODUCTS + "\\" + packed(code), {}).get("ProductIcon")
         if not wine.holds_copy(icon, args.full_icon):
             problems.append(f"product icon {icon!r} is not the program's full icon set")
-    report(f"Programs and Features lists {PRODUCT} {args.version} by {PUBLISHER}, with its "
-           "comment, folder and every size of its icon, and no web address", problems)
+    tally.report(f"Programs and Features lists {PRODUCT} {args.version} by {PUBLISHER}, with its "
+                 "comment, folder and every size of its icon, and no web address", problems)
 
 
-def run_and_close(wine, command, cwd=None):
-    """Starts the program, waits for its window and closes it as the close box would; returns
-    what went wrong."""
-    problems = []
-    program = subprocess.Popen(command, cwd=cwd, env=wine.env, stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    window = ""
-    deadline = time.monotonic() + 30
-    while not window and time.monotonic() < deadline and program.poll() is None:
-        time.sleep(0.3)
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{PRODUCT}$"],
-                               env=wine.env, capture_output=True, text=True, timeout=10)
-        window = found.stdout.strip()
-    if not window:
-        problems.append(f"no window {PRODUCT} within 30 s" if program.poll() is None
-                        else f"the program ended with {program.returncode} before showing a window")
-    else:
-        # Closed as the close box would: taskkill without /f sends WM_CLOSE.
-        wine.run("taskkill", "/im", "kumbry.exe", timeout=30)
-        try:
-            program.wait(15)
-        except subprocess.TimeoutExpired:
-            problems.append("the program did not end when asked to close")
-    if program.poll() is None:
-        program.kill()
-        program.wait(10)
-    return problems
-
-
-def check_program_starts(wine):
+def check_program_starts(tally, wine):
     problems = run_and_close(wine, ["wine", wine.program])
-    report(f"the installed program starts and shows its window {PRODUCT}", problems)
+    tally.report(f"the installed program starts and shows its window {PRODUCT}", problems)
 
 
-def check_upgrade(wine, args, newer_msi, newer_version, newer_program):
+def check_upgrade(tally, wine, args, newer_msi, newer_version, newer_program):
     status, log = wine.msiexec("/i", newer_msi, "upgrade.log")
     problems = [] if status == 0 else [f"msiexec exited with {status}", log]
     if not wine.holds_copy(wine.program, newer_program):
@@ -365,14 +207,14 @@ def check_upgrade(wine, args, newer_msi, newer_version, newer_program):
         problems.append("the program is gone")
     if len(shortcuts(wine)) != 1:
         problems.append(f"shortcuts: {shortcuts(wine)}")
-    report(f"{newer_version} replaces {args.version}: one entry, of the new version, the newer "
-           "program and the shortcut in place", problems)
+    tally.report(f"{newer_version} replaces {args.version}: one entry, of the new version, the "
+                 "newer program and the shortcut in place", problems)
 
     status, _ = wine.msiexec("/i", args.msi, "downgrade.log")
     versions = sorted(v.get("DisplayVersion") for v in entries(wine).values())
-    report(f"{args.version} refuses to install over {newer_version}",
-           (["msiexec succeeded"] if status == 0 else []) +
-           ([] if versions == [newer_version] else [f"entries of versions {versions}"]))
+    tally.report(f"{args.version} refuses to install over {newer_version}",
+                 (["msiexec succeeded"] if status == 0 else []) +
+                 ([] if versions == [newer_version] else [f"entries of versions {versions}"]))
 
 
 def registry_traces(wine, codes):
@@ -388,7 +230,7 @@ def registry_traces(wine, codes):
     return traces
 
 
-def check_uninstall(wine, newer_msi, files_before, codes):
+def check_uninstall(tally, wine, newer_msi, files_before, codes):
     status, log = wine.msiexec("/x", newer_msi, "uninstall.log")
     problems = [] if status == 0 else [f"msiexec exited with {status}", log]
     left = sorted(tree(wine.drive_c) - files_before)
@@ -397,10 +239,11 @@ def check_uninstall(wine, newer_msi, files_before, codes):
             if not re.match(r"(windows[/\\]Installer|users[/\\][^/\\]+[/\\]Temp)$", p)]
     problems += [f"left behind: {p}" for p in left]
     problems += [f"registry: {t}" for t in registry_traces(wine, codes)]
-    report("msiexec /x removes it all: program, folder, shortcut, entry, registry values", problems)
+    tally.report("msiexec /x removes it all: program, folder, shortcut, entry, registry values",
+                 problems)
 
 
-def check_other_code_page(wine, args):
+def check_other_code_page(tally, wine, args):
     """On a Windows whose ANSI code page is not Cyrillic the names must still read right."""
     env = dict(wine.env, LANG="C.UTF-8", LC_ALL="C.UTF-8")
     wine.settle()
@@ -413,21 +256,8 @@ def check_other_code_page(wine, args):
     if names != [PRODUCT]:
         problems.append(f"names in Programs and Features: {names}")
     wine.msiexec("/x", args.msi, "uninstall-c.log", env=env)
-    report("in a Western European code page Programs and Features still reads " + PRODUCT, problems)
-
-
-def windows_text_problems(data, source):
-    """What is wrong with `data` as the Windows text file made of `source`."""
-    with open(source, encoding="utf-8") as f:
-        want = f.read().splitlines()
-    problems = []
-    if not data.startswith(b"\xef\xbb\xbf"):
-        problems.append("no UTF-8 byte order mark")
-    if data.count(b"\n") != data.count(b"\r\n"):
-        problems.append("line ends are not all CRLF")
-    if data.decode("utf-8-sig", errors="replace").splitlines() != want:
-        problems.append(f"the text differs from {source}")
-    return problems
+    tally.report("in a Western European code page Programs and Features still reads " + PRODUCT,
+                 problems)
 
 
 def table(msi, name):
@@ -446,7 +276,7 @@ def fixed_version(program):
             f"{info.FileVersionLS >> 16}.{info.FileVersionLS & 0xFFFF}")
 
 
-def check_tables(args, msi):
+def check_tables(tally, args, msi):
     files = {row["File"]: row for row in table(msi, "File")}
     program = files.get("kumbry.exe", {})
     problems = []
@@ -460,8 +290,8 @@ def check_tables(args, msi):
         problems.append("kumbry.exe has an MsiFileHash row, as an unversioned file would")
     if "LICENSE.txt" not in files:
         problems.append(f"no LICENSE.txt among the files: {sorted(files)}")
-    report("the program's File row has its own file version and language 1049, no hash row; "
-           "the licence is a file of the package", problems)
+    tally.report("the program's File row has its own file version and language 1049, no hash row; "
+                 "the licence is a file of the package", problems)
 
     order = sorted((int(row["Sequence"]), row["Action"])
                    for row in table(msi, "InstallExecuteSequence") if row["Sequence"])
@@ -481,16 +311,17 @@ def check_tables(args, msi):
               actions.index("InstallValidate")):
         problems.append(f"{location[0]} is not between CostFinalize and InstallValidate: "
                         f"{actions}")
-    report("RemoveExistingProducts runs inside the transaction, right after InstallInitialize; "
-           "a type-51 action sets the install location right after the folders are known",
-           problems)
+    tally.report("RemoveExistingProducts runs inside the transaction, right after "
+                 "InstallInitialize; a type-51 action sets the install location right after the "
+                 "folders are known",
+                 problems)
 
     shortcut_icons = [row["Icon_"] for row in table(msi, "Shortcut")]
-    report("the shortcut names no icon of the installer's own",
-           [f"shortcut icons: {shortcut_icons}"] if any(shortcut_icons) else [])
+    tally.report("the shortcut names no icon of the installer's own",
+                 [f"shortcut icons: {shortcut_icons}"] if any(shortcut_icons) else [])
 
 
-def check_summary(wine, args, msi, newer_msi):
+def check_summary(tally, wine, args, msi, newer_msi):
     """Every summary property as Windows Installer's API returns it, in a Russian Windows."""
     def read(path):
         result = wine.run(args.summary_reader, "Z:" + path.replace("/", "\\"))
@@ -515,8 +346,8 @@ def check_summary(wine, args, msi, newer_msi):
         problems.append(f"package code {got.get('9')!r}")
     elif read(newer_msi).get("9") == got["9"]:
         problems.append("the newer package has the same package code")
-    report("the summary information reads right through the installer's API: "
-           + ", ".join(want[p] for p in ("3", "5", "6")), problems)
+    tally.report("the summary information reads right through the installer's API: "
+                 + ", ".join(want[p] for p in ("3", "5", "6")), problems)
 
 
 def raised_version(program, target):
@@ -538,7 +369,23 @@ def next_version(version):
     return ".".join(parts)
 
 
-def main():
+def newer_build(args, work):
+    """A newer version of the package, as the next release would be: its version, its MSI and
+    its program (the same program with the next file version)."""
+    newer_version = next_version(args.version)
+    newer_msi = os.path.join(work, f"kumbry-{newer_version}.msi")
+    newer_program = os.path.join(work, "kumbry.exe")
+    raised_version(args.program, newer_program)
+    icon_args = ["--icon", args.icon]
+    for png in args.icon_png:
+        icon_args += ["--icon-png", png]
+    subprocess.run([sys.executable, args.make_msi, "--version", newer_version,
+                    "--program", newer_program, *icon_args, "--licence", args.licence,
+                    "--output", newer_msi, args.source], check=True, timeout=120)
+    return newer_version, newer_msi, newer_program
+
+
+def main(tally):
     parser = argparse.ArgumentParser()
     for option in ("msi", "version", "program", "icon", "licence", "source", "make-msi",
                    "summary-reader"):
@@ -550,25 +397,11 @@ def main():
     product = ET.parse(args.source).getroot().find(WIX + "Product")
     args.comments = next(p.get("Value") for p in product.iter(WIX + "Property")
                          if p.get("Id") == "ARPCOMMENTS")
-    fixture = os.environ.get("WINEPREFIX")
-    if not fixture or not os.path.isdir(fixture):
-        sys.exit("test_installer.py: WINEPREFIX must name the fixture's prefix")
 
-    work = tempfile.mkdtemp(prefix="kumbry-installer-")
-    wine = None
-    try:
-        newer_version = next_version(args.version)
-        newer_msi = os.path.join(work, f"kumbry-{newer_version}.msi")
-        newer_program = os.path.join(work, "kumbry.exe")
-        raised_version(args.program, newer_program)
-        icon_args = ["--icon", args.icon]
-        for png in args.icon_png:
-            icon_args += ["--icon-png", png]
-        subprocess.run([sys.executable, args.make_msi, "--version", newer_version,
-                        "--program", newer_program, *icon_args, "--licence", args.licence,
-                        "--output", newer_msi, args.source], check=True, timeout=120)
+    with session("installer") as wine:
+        newer_version, newer_msi, newer_program = newer_build(args, wine.work)
         # The icon Programs and Features should show: every image the program has.
-        args.full_icon = os.path.join(work, "full.ico")
+        args.full_icon = os.path.join(wine.work, "full.ico")
         with open(args.full_icon, "wb") as f:
             f.write(full_icon(args.icon, [(int(size), path) for size, path in
                                           (png.split(":", 1) for png in args.icon_png)]))
@@ -576,29 +409,16 @@ def main():
         codes = [upgrade_code] + [str(uuid.uuid5(uuid.UUID(upgrade_code), "kumbry " + v))
                                   for v in (args.version, newer_version)]
 
-        wine = Wine(work, fixture)
-        wine.start_x()
-        wine.settle()
-        check_tables(args, args.msi)
-        check_summary(wine, args, args.msi, newer_msi)
+        check_tables(tally, args, args.msi)
+        check_summary(tally, wine, args, args.msi, newer_msi)
         wine.settle()
         files_before = tree(wine.drive_c)
-        check_install(wine, args, args.msi)
-        check_program_starts(wine)
-        check_upgrade(wine, args, newer_msi, newer_version, newer_program)
-        check_uninstall(wine, newer_msi, files_before, codes)
-        check_other_code_page(wine, args)
-    except Exception as error:  # a step that could not even run counts as a failure
-        report("the test ran to the end", [repr(error)])
-    finally:
-        if wine:
-            wine.close()
-        shutil.rmtree(work, ignore_errors=True)
-
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed else 0
+        check_install(tally, wine, args, args.msi)
+        check_program_starts(tally, wine)
+        check_upgrade(tally, wine, args, newer_msi, newer_version, newer_program)
+        check_uninstall(tally, wine, newer_msi, files_before, codes)
+        check_other_code_page(tally, wine, args)
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # CTest's timeout: clean up first
-    sys.exit(main())
+    checks.run("installer", main)

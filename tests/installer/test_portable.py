@@ -12,17 +12,14 @@ own X server; both are removed at the end, whatever happens.
 import argparse
 import os
 import re
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 import zipfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import test_installer as common  # noqa: E402  (the prefix, the X server, the report)
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+import checks  # noqa: E402
+from wine_session import PRODUCT, run_and_close, session, windows_text_problems  # noqa: E402
 
-PRODUCT = "Кумбры"
 FOLDER = r"C:\Мои программы\Кумбры 1.0 без установки"
 # What Wine itself writes into its registry whenever a program starts, whatever the program:
 # the devices it detects anew (display, monitors, input, network cards) and its font cache.
@@ -62,7 +59,7 @@ def files(drive_c):
     return found
 
 
-def check_zip(args):
+def check_zip(tally, args):
     problems = []
     with zipfile.ZipFile(args.zip) as archive:
         names = archive.namelist()
@@ -74,37 +71,43 @@ def check_zip(args):
                     problems.append("kumbry.exe is not the program built")
             for name, source in (("LICENSE.txt", args.licence), ("README.txt", args.readme)):
                 problems += [f"{name}: {p}" for p in
-                             common.windows_text_problems(archive.read(name), source)]
-    report("the zip holds kumbry.exe, LICENSE.txt and README.txt, texts Windows' editor reads",
-           problems)
+                             windows_text_problems(archive.read(name), source)]
+    tally.report("the zip holds kumbry.exe, LICENSE.txt and README.txt, texts Windows' editor "
+                 "reads", problems)
 
 
-def check_run(wine, folder):
+def check_run(tally, wine, folder):
     """Runs the unpacked program from its folder."""
-    problems = common.run_and_close(wine, ["wine", FOLDER + r"\kumbry.exe"], cwd=folder)
-    report(f"run from «{FOLDER}», it shows its window {PRODUCT} and closes", problems)
+    problems = run_and_close(wine, ["wine", FOLDER + r"\kumbry.exe"], cwd=folder)
+    tally.report(f"run from «{FOLDER}», it shows its window {PRODUCT} and closes", problems)
 
 
-def report(name, problems):
-    common.report(name, problems)
+def registry_problems(keys_before, keys_after):
+    """Every key and value the run added, removed or changed, but for Wine's own."""
+    problems = []
+    for hive, key in sorted(set(keys_before) | set(keys_after)):
+        if WINE_OWN_KEYS.match(key):
+            continue
+        before, after = keys_before.get((hive, key)), keys_after.get((hive, key))
+        if before is None:
+            problems.append(f"new key {hive}: {key}: {after}")
+        elif after is None:
+            problems.append(f"removed key {hive}: {key}")
+        elif before != after:
+            problems.append(f"{hive}: {key}: " + "; ".join(
+                [f"+{v}" for v in after if v not in before] +
+                [f"-{v}" for v in before if v not in after]))
+    return problems
 
 
-def main():
+def main(tally):
     parser = argparse.ArgumentParser()
     for option in ("zip", "program", "licence", "readme"):
         parser.add_argument("--" + option, required=True)
     args = parser.parse_args()
-    fixture = os.environ.get("WINEPREFIX")
-    if not fixture or not os.path.isdir(fixture):
-        sys.exit("test_portable.py: WINEPREFIX must name the fixture's prefix")
 
-    check_zip(args)
-    work = tempfile.mkdtemp(prefix="kumbry-portable-")
-    wine = None
-    try:
-        wine = common.Wine(work, fixture)
-        wine.start_x()
-        wine.settle()
+    check_zip(tally, args)
+    with session("portable") as wine:
         keys_before, files_before = registry(wine.prefix), files(wine.drive_c)
 
         folder = wine.unix(FOLDER)
@@ -112,41 +115,18 @@ def main():
         with zipfile.ZipFile(args.zip) as archive:
             archive.extractall(folder)
         unpacked = files(wine.drive_c)
-        check_run(wine, folder)
+        check_run(tally, wine, folder)
         wine.settle()
 
         keys_after, files_after = registry(wine.prefix), files(wine.drive_c)
-        problems = []
-        for hive, key in sorted(set(keys_before) | set(keys_after)):
-            if WINE_OWN_KEYS.match(key):
-                continue
-            before, after = keys_before.get((hive, key)), keys_after.get((hive, key))
-            if before is None:
-                problems.append(f"new key {hive}: {key}: {after}")
-            elif after is None:
-                problems.append(f"removed key {hive}: {key}")
-            elif before != after:
-                problems.append(f"{hive}: {key}: " + "; ".join(
-                    [f"+{v}" for v in after if v not in before] +
-                    [f"-{v}" for v in before if v not in after]))
-        report("it wrote nothing into the registry (beyond what Wine writes for any program)",
-               problems)
+        tally.report("it wrote nothing into the registry (beyond what Wine writes for any program)",
+                     registry_problems(keys_before, keys_after))
 
         problems = [f"new or changed: {path}" for path in sorted(files_after)
                     if files_after[path] != unpacked.get(path)]
         problems += [f"removed: {path}" for path in sorted(set(files_before) - set(files_after))]
-        report("it wrote no file, in its folder or anywhere else", problems)
-    except Exception as error:  # a step that could not even run counts as a failure
-        report("the test ran to the end", [repr(error)])
-    finally:
-        if wine:
-            wine.close()
-        shutil.rmtree(work, ignore_errors=True)
-
-    print(f"{common.passed} passed, {common.failed} failed")
-    return 1 if common.failed else 0
+        tally.report("it wrote no file, in its folder or anywhere else", problems)
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # CTest's timeout: clean up first
-    sys.exit(main())
+    checks.run("portable zip", main)

@@ -14,11 +14,9 @@ import sys
 
 import pefile
 
-import test_installer as common  # the report
-
-
-def report(name, problems):
-    common.report(name, problems)
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+import checks  # noqa: E402
 
 
 def section_names(path):
@@ -41,7 +39,7 @@ def version_strings(pe):
     return found
 
 
-def main():
+def main(tally):
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--debug-file", required=True)
@@ -52,9 +50,9 @@ def main():
 
     pe = pefile.PE(args.program)
     header, optional = pe.FILE_HEADER, pe.OPTIONAL_HEADER
-    report("dated the last commit (SOURCE_DATE_EPOCH), not the build's clock",
-           [] if header.TimeDateStamp == args.date
-           else [f"TimeDateStamp {header.TimeDateStamp}, not {args.date}"])
+    tally.report("dated the last commit (SOURCE_DATE_EPOCH), not the build's clock",
+                 [] if header.TimeDateStamp == args.date
+                 else [f"TimeDateStamp {header.TimeDateStamp}, not {args.date}"])
 
     flags = optional.DllCharacteristics
     problems = [f"{name} not set" for bit, name in (
@@ -63,7 +61,7 @@ def main():
         (0x0040, "IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE")) if not flags & bit]
     if optional.Subsystem != pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"]:
         problems.append(f"subsystem {optional.Subsystem}, not a GUI program")
-    report("a GUI program marked terminal-server aware, with DEP and ASLR", problems)
+    tally.report("a GUI program marked terminal-server aware, with DEP and ASLR", problems)
 
     # Windows reads these as the oldest system the program was made for. Below 6.0 it treats the
     # program as one from before Vista: the frame metrics it reports (SM_CXPADDEDBORDER among
@@ -72,7 +70,7 @@ def main():
         ("subsystem version", optional.MajorSubsystemVersion, optional.MinorSubsystemVersion),
         ("operating system version", optional.MajorOperatingSystemVersion,
          optional.MinorOperatingSystemVersion)) if (major, minor) != (6, 1)]
-    report("made for Windows 7 (subsystem and operating system version 6.1)", problems)
+    tally.report("made for Windows 7 (subsystem and operating system version 6.1)", problems)
 
     names = section_names(args.program)
     problems = []
@@ -98,8 +96,8 @@ def main():
         kept = pefile.PE(args.debug_file, fast_load=True)
         if not kept.FILE_HEADER.NumberOfSymbols:
             problems.append("the debug file has no symbols")
-    report("stripped, with its symbols and debug information in kumbry.exe.debug beside it",
-           problems)
+    tally.report("stripped, with its symbols and debug information in kumbry.exe.debug beside it",
+                 problems)
 
     strings = version_strings(pe)
     russian = "041904b0"
@@ -116,8 +114,8 @@ def main():
            fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF]
     if got != four:
         problems.append(f"fixed file version {got}, not {four}")
-    report("the version block names it «Кумбры» (Task Manager's name), version "
-           f"{args.version}, in Russian", problems)
+    tally.report("the version block names it «Кумбры» (Task Manager's name), version "
+                 f"{args.version}, in Russian", problems)
 
     problems = []
     for path in (args.program, args.debug_file):
@@ -128,11 +126,8 @@ def main():
             for encoded in (folder.encode(), folder.encode("utf-16-le")):
                 if encoded in data:
                     problems.append(f"{os.path.basename(path)} names {folder}")
-    report("no folder of the build machine in the program or its debug file", problems)
-
-    print(f"{common.passed} passed, {common.failed} failed")
-    return 1 if common.failed else 0
+    tally.report("no folder of the build machine in the program or its debug file", problems)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    checks.run("program file", main)

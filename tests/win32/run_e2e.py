@@ -24,26 +24,15 @@ import tempfile
 import threading
 import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+import checks  # noqa: E402
+import xserver  # noqa: E402
+
 
 def windows_path(path):
     """A path of this machine as Wine's programs see it: the root is drive Z:."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def start_xvfb(width, height):
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-         "-noreset", "-nolisten", "tcp"],
-        pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as f:
-        number = f.readline().strip()
-    if not number:
-        xvfb.kill()
-        xvfb.wait()
-        raise RuntimeError("Xvfb did not start")
-    return xvfb, f":{number}"
 
 
 # Files of a prefix that Wine only ever reads: the system's programs, libraries and fonts.
@@ -116,7 +105,7 @@ def run_driver(args, env, signal_dir):
     try:
         status = driver.wait(timeout=args.timeout)
     except subprocess.TimeoutExpired:
-        print(f"FAIL the driver did not finish within {args.timeout:g} s", flush=True)
+        print(f"# the driver did not finish within {args.timeout:g} s: killed", flush=True)
         os.killpg(driver.pid, signal.SIGKILL)
         driver.wait()
         status = None
@@ -126,9 +115,7 @@ def run_driver(args, env, signal_dir):
     return status, "".join(errors)
 
 
-def main():
-    # Stopped from outside (a time limit), it still cleans up.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+def main(tally):
     parser = argparse.ArgumentParser()
     parser.add_argument("--prefix", required=True)
     parser.add_argument("--driver", required=True)
@@ -150,14 +137,15 @@ def main():
     os.mkdir(signal_dir)
     xvfb = wm = None
     env = None
-    status = 1
+    ran = False
+    status = None  # the driver's exit status (None if it had to be killed)
     errors = ""
     try:
         # Big enough for the window at twice the standard DPI.
         size = (2048, 1536) if args.dpi > 96 else (1280, 1024)
         if args.screen:
             size = tuple(int(n) for n in args.screen.lower().split("x"))
-        xvfb, display = start_xvfb(*size)
+        xvfb, display = xserver.start_xvfb(*size)
         # A window manager, as on any desktop. Without one, Wine waits a second for every
         # window it hides (a closed message box) to be withdrawn, and its program answers
         # nothing meanwhile.
@@ -188,28 +176,24 @@ def main():
         # Wine's server and helper processes start now, with no pipe of ours to inherit.
         run(["wine", "cmd", "/c", "exit"], env)
         status, errors = run_driver(args, env, signal_dir)
+        ran = True
     except Exception as error:  # set-up failed: say why, and clean up all the same
-        print(f"FAIL set-up: {error}", flush=True)
-        status = 1
+        tally.fail(f"set-up: {error}")
     finally:
         if env is not None:
             subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=30)
             subprocess.run(["wineserver", "-w"], env=env, capture_output=True, timeout=30)
         for proc in (wm, xvfb):
-            if proc is not None:
-                proc.terminate()
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+            xserver.stop(proc)
         shutil.rmtree(work, ignore_errors=True)
-    if status != 0:
+    if ran and status != 0:
         print(f"--- the driver exited with status {status}; what Wine and the programs wrote:")
         print(errors or "(nothing)")
-    print(f"# {args.scenario} at {args.dpi} DPI took {time.monotonic() - started:.1f} s")
-    return 0 if status == 0 else 1
+    tally.note(f"{args.scenario} at {args.dpi} DPI took {time.monotonic() - started:.1f} s")
+    if ran:
+        # The driver has counted and told its own checks; this is whether they all held.
+        tally.check(status == 0, f"the driver's scenario {args.scenario}, status {status}")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    checks.run("Windows scenario", main)

@@ -70,63 +70,41 @@ void checkFieldHeld(Report& report, Quiz& quiz, std::wstring_view held) {
     }
 }
 
-} // namespace
+// The player of one scenario: the program's window, the checks reported, and the verdicts
+// counted for the results at the end. Each step is something the player does.
+class Player {
+public:
+    Player(Report& report, Quiz& quiz) : report(report), quiz(quiz) {}
 
-// A round of all eight puzzles, with the answers that must be wrong around it. Each attempt
-// selects its puzzle first (0: keeps the one selected; -1: no puzzle has been selected yet, the
-// field is clicked into), types its text into the field and presses Enter.
-void playScenario(Report& report, const std::wstring& path) {
-    Quiz quiz(report, path);
-    if (!quiz.ready()) {
-        return;
-    }
     Tally tally;
-    // Both counts read as digits from the start, the right answers' count too.
-    quiz.expectResults(0, 0, "before any answer");
 
+    // One attempt of the round: selects its puzzle first (0: keeps the one selected; -1: no
+    // puzzle has been selected yet, the field is clicked into), types its text into the field
+    // and presses Enter.
     struct Attempt {
         int puzzle;
         std::wstring_view typed;
         bool correct;
         const char* what;
     };
-    const Attempt attempts[] = {
-        {-1, L"", false, "no puzzle selected, the empty answer"},
-        {-1, L"мышь", false, "no puzzle selected, a word"},
-        {1, answers[0], true, "puzzle 1"},
-        {2, answers[1], true, "puzzle 2"},
-        {3, answers[2], true, "puzzle 3"},
-        {4, answers[3], true, "puzzle 4"},
-        {5, answers[4], true, "puzzle 5"},
-        {6, answers[5], true, "puzzle 6"},
-        {7, answers[6], true, "puzzle 7"},
-        {8, answers[7], true, "puzzle 8"},
-        {0, L"", true, "Enter again on the right answer kept in the field"},
-        {5, L" монитор", false, "puzzle 5 with a leading space"},
-        {5, L"монитор ", false, "puzzle 5 with a trailing space"},
-        {5, L"МоНиТоР", true, "puzzle 5 in mixed case"},
-        {6, L"", false, "Enter right after selecting puzzle 6"},
-        {0, L"монитор", false, "puzzle 6 answered with puzzle 5's word"},
-        {0, L"ПРОЦЕССОР", true, "puzzle 6 in capitals after a wrong try"},
-    };
-    for (const Attempt& attempt : attempts) {
+    void attempt(const Attempt& attempt) {
         if (attempt.puzzle > 0 && !quiz.select(attempt.puzzle)) {
-            continue;
+            return;
         }
         if (attempt.puzzle < 0) {
             clickWindow(quiz.control("Text1"));
             if (!quiz.waitFocus(quiz.control("Text1"))) {
                 report.fail(std::string(attempt.what) + ": a click does not focus the field");
-                continue;
+                return;
             }
         }
         const std::wstring before = quiz.field();
         if (!quiz.type(attempt.typed, before + std::wstring(attempt.typed))) {
-            continue;
+            return;
         }
         if (!quiz.answer(attempt.correct, attempt.what)) {
             quiz.closeStrayBoxes();
-            continue;
+            return;
         }
         tally.count(attempt.correct);
         // A right answer stays in the field; a wrong one is taken away.
@@ -144,101 +122,72 @@ void playScenario(Report& report, const std::wstring& path) {
 
     // Typing, then pressing another numbered button: the field is emptied and the new puzzle's
     // answer is the one expected.
-    if (quiz.select(2) && quiz.type(L"дисп", L"дисп") && quiz.select(3)) {
-        report.check(true, "another numbered button empties the field");
-        quiz.type(answers[2], answers[2]);
-        if (quiz.answer(true, "puzzle 3 after switching from 2")) {
-            tally.count(true);
+    void switchesPuzzleMidWord() {
+        if (quiz.select(2) && quiz.type(L"дисп", L"дисп") && quiz.select(3)) {
+            report.check(true, "another numbered button empties the field");
+            quiz.type(answers[2], answers[2]);
+            if (quiz.answer(true, "puzzle 3 after switching from 2")) {
+                tally.count(true);
+            }
         }
     }
 
     // A click on a picture or a label selects nothing and answers nothing.
-    const std::wstring kept = quiz.field();
-    for (const char* name : {"Picture5", "Label6", "Label2"}) {
-        clickWindow(quiz.control(name));
-        quiz.expectNoBox(std::string("a click on ") + name + " shows no box");
-    }
-    const std::wstring left = quiz.field();
-    report.check(left == kept, "clicks on pictures and labels leave the field " + word(left) +
-                                   ", before them " + word(kept));
-
-    quiz.expectResults(tally.correct, tally.wrong, "after the round");
-}
-
-// Focus and keys: the focus at start, the tab order both ways, typing that reaches no field,
-// Enter on the buttons, and every key that gives a carriage return in the field.
-void keyboardScenario(Report& report, const std::wstring& path) {
-    Quiz quiz(report, path);
-    if (!quiz.ready()) {
-        return;
-    }
-    Tally tally;
-    std::vector<HWND> stops;
-    std::vector<std::string> stopNames;
-    for (const ControlRow& row : form1Description.controls) {
-        if (row.kind != ControlKind::Label) {
-            stops.push_back(quiz.control(row.name));
-            stopNames.push_back(row.name);
+    void clicksPicturesAndLabels() {
+        const std::wstring kept = quiz.field();
+        for (const char* name : {"Picture5", "Label6", "Label2"}) {
+            clickWindow(quiz.control(name));
+            quiz.expectNoBox(std::string("a click on ") + name + " shows no box");
         }
+        const std::wstring left = quiz.field();
+        report.check(left == kept, "clicks on pictures and labels leave the field " + word(left) +
+                                       ", before them " + word(kept));
     }
-    report.check(quiz.focus() == stops[0],
-                 "the focus at start is on " + quiz.nameOf(quiz.focus()) + ", expected Picture1");
 
     // Typing while the picture has the focus reaches nothing.
-    typeText(L"мышь");
-    pressKey(VK_RETURN);
-    quiz.expectNoBox("typing and Enter at start answer nothing");
-    report.check(quiz.field().empty(), "typing at start leaves the field " + word(quiz.field()));
+    void typesBeforeChoosing() {
+        typeText(L"мышь");
+        pressKey(VK_RETURN);
+        quiz.expectNoBox("typing and Enter at start answer nothing");
+        report.check(quiz.field().empty(),
+                     "typing at start leaves the field " + word(quiz.field()));
+    }
 
-    // Tab round the window and back to the start, then Shift+Tab the other way.
-    const std::size_t n = stops.size();
-    bool forward = true;
-    for (std::size_t i = 1; i <= n; ++i) {
-        pressKey(VK_TAB);
-        const std::size_t expected = i % n;
-        if (!quiz.waitFocus(stops[expected], 3)) {
-            forward = report.fail("Tab " + std::to_string(i) + " moves the focus to " +
-                                  quiz.nameOf(quiz.focus()) + ", expected " + stopNames[expected]);
-            break;
+    // Tab (or Shift+Tab) pressed once for each stop of the form: the focus goes through all of
+    // them in order and comes back where it started. Returns whether it did.
+    bool tabsRound(const std::vector<HWND>& stops, const std::vector<std::string>& names,
+                   bool back) {
+        const std::size_t n = stops.size();
+        for (std::size_t i = 1; i <= n; ++i) {
+            if (back) {
+                pressKey(VK_TAB, {VK_SHIFT});
+            } else {
+                pressKey(VK_TAB);
+            }
+            const std::size_t expected = back ? (n - i) % n : i % n;
+            if (!quiz.waitFocus(stops[expected], 3)) {
+                return report.fail(std::string(back ? "Shift+Tab " : "Tab ") + std::to_string(i) +
+                                   " moves the focus to " + quiz.nameOf(quiz.focus()) +
+                                   ", expected " + names[expected]);
+            }
         }
-    }
-    if (forward) {
-        report.check(true, "Tab ×" + std::to_string(n) + " goes through all stops in order, " +
-                               "Picture1 to Picture8 and back to Picture1");
-    }
-    quiz.waitFocus(stops[0], 0); // wherever it ended, the way back starts from Picture1
-    if (quiz.focus() != stops[0]) {
-        clickWindow(quiz.control("Picture1"));
-        quiz.waitFocus(stops[0], 3);
-    }
-    bool backward = true;
-    for (std::size_t i = 1; i <= n; ++i) {
-        pressKey(VK_TAB, {VK_SHIFT});
-        const std::size_t expected = (n - i) % n;
-        if (!quiz.waitFocus(stops[expected], 3)) {
-            backward = report.fail("Shift+Tab " + std::to_string(i) + " moves the focus to " +
-                                   quiz.nameOf(quiz.focus()) + ", expected " + stopNames[expected]);
-            break;
-        }
-    }
-    if (backward) {
-        report.check(true, "Shift+Tab ×" + std::to_string(n) + " goes the same way back");
+        return true;
     }
 
     // Enter on a focused button is no answer, though the right word is in the field. It may
     // click the button: a numbered one then selects its puzzle, the results one shows the
     // results; no verdict box may open.
-    for (int button = 1; button <= 9; ++button) {
+    void pressesEnterOnButton(int button) {
         const std::string name = "Command" + std::to_string(button);
         if (!quiz.select(5) || !quiz.type(answers[4], answers[4])) {
-            continue;
+            return;
         }
         for (int i = 0; i < button; ++i) {
             pressKey(VK_TAB);
         }
         if (!quiz.waitFocus(quiz.control(name), 3)) {
             report.fail("Tab from the field does not reach " + name);
-            continue;
+            return;
         }
         pressKey(VK_RETURN);
         if (button == 9) {
@@ -252,35 +201,33 @@ void keyboardScenario(Report& report, const std::wstring& path) {
     }
 
     // Space clicks a focused numbered button: it selects the puzzle.
-    if (quiz.select(5)) {
+    void choosesWithSpace() {
+        if (!quiz.select(5)) {
+            return;
+        }
         pressKey(VK_TAB);
         pressKey(VK_TAB);
         pressKey(VK_TAB); // Text1 → Command1 → Command2 → Command3
-        if (quiz.waitFocus(quiz.control("Command3"), 3)) {
-            pressKey(VK_SPACE);
-            report.check(quiz.waitFocus(quiz.control("Text1")),
-                         "Space on Command3 moves the focus to the field");
-            if (quiz.type(answers[2], answers[2]) && quiz.answer(true, "puzzle 3 via Space")) {
-                tally.count(true);
-            }
-        } else {
+        if (!quiz.waitFocus(quiz.control("Command3"), 3)) {
             report.fail("three Tabs from the field do not reach Command3");
+            return;
+        }
+        pressKey(VK_SPACE);
+        report.check(quiz.waitFocus(quiz.control("Text1")),
+                     "Space on Command3 moves the focus to the field");
+        if (quiz.type(answers[2], answers[2]) && quiz.answer(true, "puzzle 3 via Space")) {
+            tally.count(true);
         }
     }
 
-    // Every key that gives a carriage return in the field checks the answer.
+    // A key that gives a carriage return in the field checks the answer, right and wrong.
     struct Key {
         const char* name;
         WORD key;
         std::initializer_list<WORD> modifiers;
         bool extended;
     };
-    const Key keys[] = {
-        {"Enter", VK_RETURN, {}, false},
-        {"keypad Enter", VK_RETURN, {}, true},
-        {"Ctrl+M", 'M', {VK_CONTROL}, false},
-    };
-    for (const Key& key : keys) {
+    void answersWith(const Key& key) {
         for (bool correct : {true, false}) {
             if (!quiz.select(8)) {
                 continue;
@@ -296,57 +243,58 @@ void keyboardScenario(Report& report, const std::wstring& path) {
             }
         }
     }
-    quiz.expectResults(tally.correct, tally.wrong, "after the keys");
-}
 
-// While a message box is open the window takes no input: clicks on its buttons, its field and
-// its pictures do nothing, and the keyboard stays with the box. Every way of closing the box
-// closes it and counts the verdict.
-void modalScenario(Report& report, const std::wstring& path) {
-    Quiz quiz(report, path);
-    if (!quiz.ready()) {
-        return;
-    }
-    Tally tally;
-    if (quiz.select(5) && quiz.type(answers[4], answers[4])) {
-        pressKey(VK_RETURN);
-        if (const std::optional<Box> box = quiz.waitBox()) {
-            report.check(box->prompt == praise, "the verdict box " + word(box->prompt) + " opens");
-            waitFor(5, [&] { return GetForegroundWindow() == box->window; });
-            for (const char* name : {"Command1", "Command8", "Command9", "Text1", "Picture3"}) {
-                clickWindow(quiz.control(name));
-                quiz.waitInputTaken();
-                const std::optional<Box> now = quiz.openBox();
-                const HWND focus = focusOf(box->window);
-                report.check(now && now->window == box->window && focus &&
-                                 GetParent(focus) == box->window,
-                             std::string("a click on ") + name +
-                                 " with the box open: the box stays, alone, with the keyboard");
-            }
-            // Keys typed now go to the box, not to the field.
-            typeText(L"ы");
-            quiz.waitInputTaken();
-            checkFieldHeld(report, quiz, answers[4]);
-            report.check(quiz.closeBox(*box), "the box closes with Enter after the clicks");
-            tally.count(true);
-            const bool back = quiz.waitFocus(quiz.control("Text1")) && quiz.field() == answers[4];
-            report.check(back, "after the box the field has the focus again and still holds " +
-                                   word(quiz.field()));
-            // The rules' copy of the entry is the field's too: the same word is right again.
-            pressKey(VK_END);
-            if (quiz.answer(true, "Enter again after the box")) {
-                tally.count(true);
-            }
-            quiz.expectNoBox("the clicks made while the box was open did nothing later");
-        } else {
-            report.fail("no verdict box for the right answer");
+    // With the verdict box open, clicks on the window's buttons, field and picture do nothing
+    // and the keyboard stays with the box; keys and edit messages leave the field as it was.
+    // After the box the field has the keyboard and the same word is right again.
+    void clicksAndTypesBehindAVerdict() {
+        if (!quiz.select(5) || !quiz.type(answers[4], answers[4])) {
+            return;
         }
+        pressKey(VK_RETURN);
+        const std::optional<Box> box = quiz.waitBox();
+        if (!box) {
+            report.fail("no verdict box for the right answer");
+            return;
+        }
+        report.check(box->prompt == praise, "the verdict box " + word(box->prompt) + " opens");
+        waitFor(5, [&] { return GetForegroundWindow() == box->window; });
+        for (const char* name : {"Command1", "Command8", "Command9", "Text1", "Picture3"}) {
+            clickWindow(quiz.control(name));
+            quiz.waitInputTaken();
+            const std::optional<Box> now = quiz.openBox();
+            const HWND focus = focusOf(box->window);
+            report.check(now && now->window == box->window && focus &&
+                             GetParent(focus) == box->window,
+                         std::string("a click on ") + name +
+                             " with the box open: the box stays, alone, with the keyboard");
+        }
+        // Keys typed now go to the box, not to the field.
+        typeText(L"ы");
+        quiz.waitInputTaken();
+        checkFieldHeld(report, quiz, answers[4]);
+        report.check(quiz.closeBox(*box), "the box closes with Enter after the clicks");
+        tally.count(true);
+        const bool back = quiz.waitFocus(quiz.control("Text1")) && quiz.field() == answers[4];
+        report.check(back, "after the box the field has the focus again and still holds " +
+                               word(quiz.field()));
+        // The rules' copy of the entry is the field's too: the same word is right again.
+        pressKey(VK_END);
+        if (quiz.answer(true, "Enter again after the box")) {
+            tally.count(true);
+        }
+        quiz.expectNoBox("the clicks made while the box was open did nothing later");
     }
 
     // The results boxes take no clicks either: a click on a numbered button between them leaves
     // the first one open and lets the second come after it.
-    clickWindow(quiz.control("Command9"));
-    if (const std::optional<Box> first = quiz.waitBox()) {
+    void clicksBetweenTheResults() {
+        clickWindow(quiz.control("Command9"));
+        const std::optional<Box> first = quiz.waitBox();
+        if (!first) {
+            report.fail("no results box");
+            return;
+        }
         waitFor(5, [&] { return GetForegroundWindow() == first->window; });
         clickWindow(quiz.control("Command2"));
         clickWindow(quiz.control("Command9"));
@@ -361,13 +309,10 @@ void modalScenario(Report& report, const std::wstring& path) {
         report.check(quiz.field() == answers[4],
                      "the click on Command2 during the results selected nothing: the field holds " +
                          word(quiz.field()));
-    } else {
-        report.fail("no results box");
     }
 
-    // Each way of closing a verdict box; the field still holds the right word each time.
-    for (Close how :
-         {Close::Enter, Close::Escape, Close::Space, Close::ClickButton, Close::CloseCommand}) {
+    // A verdict box closed in one way; the field still holds the right word each time.
+    void closesAVerdict(Close how) {
         clickWindow(quiz.control("Text1"));
         quiz.waitFocus(quiz.control("Text1"));
         pressKey(VK_RETURN);
@@ -375,21 +320,13 @@ void modalScenario(Report& report, const std::wstring& path) {
             tally.count(true);
         }
     }
-    quiz.expectResults(tally.correct, tally.wrong, "after the boxes");
-}
 
-// Bursts of Enter after an answer. One press at a time, each box closed before the next press:
-// every press is one verdict. All presses in one go: each press either opens a verdict box or
-// closes the one that is open, so with b boxes closed by the driver afterwards the presses make
-// 2 × verdicts − b = presses; no press may be lost or handled twice.
-void burstScenario(Report& report, const std::wstring& path) {
-    constexpr int presses = 40;
-    Quiz quiz(report, path);
-    if (!quiz.ready()) {
-        return;
-    }
-    Tally tally;
-    if (quiz.select(5) && quiz.type(answers[4], answers[4])) {
+    // Enter pressed `presses` times, each box closed before the next press: every press is one
+    // verdict.
+    void pressesEnterPaced(int presses) {
+        if (!quiz.select(5) || !quiz.type(answers[4], answers[4])) {
+            return;
+        }
         int praised = 0;
         for (int i = 0; i < presses; ++i) {
             pressKey(VK_RETURN);
@@ -410,6 +347,9 @@ void burstScenario(Report& report, const std::wstring& path) {
         quiz.expectResults(tally.correct, tally.wrong, "after the paced burst");
     }
 
+    // All presses of a burst in one go: each press either opens a verdict box or closes the one
+    // that is open, so with b boxes closed by the driver afterwards the presses make
+    // 2 × verdicts − b = presses; no press may be lost or handled twice.
     struct Burst {
         const char* what;
         int puzzle;
@@ -417,16 +357,9 @@ void burstScenario(Report& report, const std::wstring& path) {
         bool correct;
         int presses;
     };
-    const Burst bursts[] = {
-        {"after the right word", 7, answers[6], true, presses},
-        // The field is emptied: every later try is wrong.
-        {"after a wrong word", 3, L"ы", false, presses},
-        // The last box stays open for the driver.
-        {"after the right word, an odd number", 2, answers[1], true, presses - 1},
-    };
-    for (const Burst& burst : bursts) {
+    void pressesEnterInOneGo(const Burst& burst) {
         if (!quiz.select(burst.puzzle) || !quiz.type(burst.typed, burst.typed)) {
-            continue;
+            return;
         }
         std::vector<INPUT> events;
         for (int i = 0; i < burst.presses; ++i) {
@@ -452,37 +385,174 @@ void burstScenario(Report& report, const std::wstring& path) {
             report.fail(std::string("the program has not taken the presses ") + burst.what +
                         " in 10 s");
             quiz.closeStrayBoxes();
-            continue;
+            return;
         }
         quiz.waitFocus(quiz.control("Text1"));
         const Tally before = tally;
         // The verdicts given are read from the results.
+        const Tally counted = readsTheResults();
+        const long long verdicts =
+            burst.correct ? counted.correct - before.correct : counted.wrong - before.wrong;
+        const long long others =
+            burst.correct ? counted.wrong - before.wrong : counted.correct - before.correct;
+        report.check(!otherVerdict && others == 0 && 2 * verdicts - closedByDriver == burst.presses,
+                     std::to_string(burst.presses) + " presses of Enter in one go " + burst.what +
+                         ": " + std::to_string(verdicts) + " verdicts, " +
+                         std::to_string(closedByDriver) + " boxes left for the driver, " +
+                         std::to_string(others) + " verdicts of the other kind");
+        tally = counted;
+    }
+
+private:
+    // Clicks «Результат» and reads the two counts off its boxes (-1 where a box does not say).
+    Tally readsTheResults() {
         clickWindow(quiz.control("Command9"));
-        const std::optional<Box> first = quiz.waitBox();
-        long long correct = -1, wrong = -1;
-        if (first) {
+        Tally counted{-1, -1};
+        if (const std::optional<Box> first = quiz.waitBox()) {
             const std::wstring prefix = correctResult(0).substr(0, correctResult(0).size() - 1);
             if (first->prompt.starts_with(prefix)) {
-                correct = std::stoll(first->prompt.substr(prefix.size()));
+                counted.correct = std::stoll(first->prompt.substr(prefix.size()));
             }
             quiz.closeBox(*first);
         }
         if (const std::optional<Box> second = quiz.waitBox()) {
             const std::wstring prefix = wrongResult(0).substr(0, wrongResult(0).size() - 1);
             if (second->prompt.starts_with(prefix)) {
-                wrong = std::stoll(second->prompt.substr(prefix.size()));
+                counted.wrong = std::stoll(second->prompt.substr(prefix.size()));
             }
             quiz.closeBox(*second);
         }
-        const long long verdicts = burst.correct ? correct - before.correct : wrong - before.wrong;
-        const long long others = burst.correct ? wrong - before.wrong : correct - before.correct;
-        report.check(!otherVerdict && others == 0 && 2 * verdicts - closedByDriver == burst.presses,
-                     std::to_string(burst.presses) + " presses of Enter in one go " + burst.what +
-                         ": " + std::to_string(verdicts) + " verdicts, " +
-                         std::to_string(closedByDriver) + " boxes left for the driver, " +
-                         std::to_string(others) + " verdicts of the other kind");
-        tally.correct = correct;
-        tally.wrong = wrong;
+        return counted;
+    }
+
+    Report& report;
+    Quiz& quiz;
+};
+
+} // namespace
+
+// A round of all eight puzzles, with the answers that must be wrong around it.
+void playScenario(Report& report, const std::wstring& path) {
+    Quiz quiz(report, path);
+    if (!quiz.ready()) {
+        return;
+    }
+    Player player(report, quiz);
+    // Both counts read as digits from the start, the right answers' count too.
+    quiz.expectResults(0, 0, "before any answer");
+    const Player::Attempt attempts[] = {
+        {-1, L"", false, "no puzzle selected, the empty answer"},
+        {-1, L"мышь", false, "no puzzle selected, a word"},
+        {1, answers[0], true, "puzzle 1"},
+        {2, answers[1], true, "puzzle 2"},
+        {3, answers[2], true, "puzzle 3"},
+        {4, answers[3], true, "puzzle 4"},
+        {5, answers[4], true, "puzzle 5"},
+        {6, answers[5], true, "puzzle 6"},
+        {7, answers[6], true, "puzzle 7"},
+        {8, answers[7], true, "puzzle 8"},
+        {0, L"", true, "Enter again on the right answer kept in the field"},
+        {5, L" монитор", false, "puzzle 5 with a leading space"},
+        {5, L"монитор ", false, "puzzle 5 with a trailing space"},
+        {5, L"МоНиТоР", true, "puzzle 5 in mixed case"},
+        {6, L"", false, "Enter right after selecting puzzle 6"},
+        {0, L"монитор", false, "puzzle 6 answered with puzzle 5's word"},
+        {0, L"ПРОЦЕССОР", true, "puzzle 6 in capitals after a wrong try"},
+    };
+    for (const Player::Attempt& attempt : attempts) {
+        player.attempt(attempt);
+    }
+    player.switchesPuzzleMidWord();
+    player.clicksPicturesAndLabels();
+    quiz.expectResults(player.tally.correct, player.tally.wrong, "after the round");
+}
+
+// Focus and keys: the focus at start, the tab order both ways, typing that reaches no field,
+// Enter on the buttons, and every key that gives a carriage return in the field.
+void keyboardScenario(Report& report, const std::wstring& path) {
+    Quiz quiz(report, path);
+    if (!quiz.ready()) {
+        return;
+    }
+    Player player(report, quiz);
+    std::vector<HWND> stops;
+    std::vector<std::string> stopNames;
+    for (const ControlRow& row : form1Description.controls) {
+        if (row.kind != ControlKind::Label) {
+            stops.push_back(quiz.control(row.name));
+            stopNames.push_back(row.name);
+        }
+    }
+    report.check(quiz.focus() == stops[0],
+                 "the focus at start is on " + quiz.nameOf(quiz.focus()) + ", expected Picture1");
+    player.typesBeforeChoosing();
+
+    // Tab round the window and back to the start, then Shift+Tab the other way.
+    const std::string count = std::to_string(stops.size());
+    if (player.tabsRound(stops, stopNames, false)) {
+        report.check(true, "Tab ×" + count + " goes through all stops in order, " +
+                               "Picture1 to Picture8 and back to Picture1");
+    }
+    quiz.waitFocus(stops[0], 0); // wherever it ended, the way back starts from Picture1
+    if (quiz.focus() != stops[0]) {
+        clickWindow(quiz.control("Picture1"));
+        quiz.waitFocus(stops[0], 3);
+    }
+    if (player.tabsRound(stops, stopNames, true)) {
+        report.check(true, "Shift+Tab ×" + count + " goes the same way back");
+    }
+
+    for (int button = 1; button <= 9; ++button) {
+        player.pressesEnterOnButton(button);
+    }
+    player.choosesWithSpace();
+    const Player::Key keys[] = {
+        {"Enter", VK_RETURN, {}, false},
+        {"keypad Enter", VK_RETURN, {}, true},
+        {"Ctrl+M", 'M', {VK_CONTROL}, false},
+    };
+    for (const Player::Key& key : keys) {
+        player.answersWith(key);
+    }
+    quiz.expectResults(player.tally.correct, player.tally.wrong, "after the keys");
+}
+
+// While a message box is open the window takes no input: clicks on its buttons, its field and
+// its pictures do nothing, and the keyboard stays with the box. Every way of closing the box
+// closes it and counts the verdict.
+void modalScenario(Report& report, const std::wstring& path) {
+    Quiz quiz(report, path);
+    if (!quiz.ready()) {
+        return;
+    }
+    Player player(report, quiz);
+    player.clicksAndTypesBehindAVerdict();
+    player.clicksBetweenTheResults();
+    for (Close how :
+         {Close::Enter, Close::Escape, Close::Space, Close::ClickButton, Close::CloseCommand}) {
+        player.closesAVerdict(how);
+    }
+    quiz.expectResults(player.tally.correct, player.tally.wrong, "after the boxes");
+}
+
+// Bursts of Enter after an answer: one press at a time, then all presses in one go.
+void burstScenario(Report& report, const std::wstring& path) {
+    constexpr int presses = 40;
+    Quiz quiz(report, path);
+    if (!quiz.ready()) {
+        return;
+    }
+    Player player(report, quiz);
+    player.pressesEnterPaced(presses);
+    const Player::Burst bursts[] = {
+        {"after the right word", 7, answers[6], true, presses},
+        // The field is emptied: every later try is wrong.
+        {"after a wrong word", 3, L"ы", false, presses},
+        // The last box stays open for the driver.
+        {"after the right word, an odd number", 2, answers[1], true, presses - 1},
+    };
+    for (const Player::Burst& burst : bursts) {
+        player.pressesEnterInOneGo(burst);
     }
 }
 

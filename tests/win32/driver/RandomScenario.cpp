@@ -3,21 +3,21 @@
 // Ctrl+M, Escape, Tab, Shift+Tab, Space, the arrows, Delete, Backspace, Ctrl+A, Ctrl+V and Alt;
 // typed letters and whole right answers. Input goes in batches, each ending at the first event
 // that opens a box: keys in bursts of one SendInput call, each click once the program has taken
-// everything sent before it. A model of the window predicts what each event does: where the
-// keyboard is, which puzzle is selected, what the field holds (while that is knowable) and which
-// event opens a box. The driver takes up every box (its title, its prompt against the model's
-// verdict), clicks and types at the window behind it and closes it in one of the ways a box
-// closes. After each batch it waits until the program has taken all its input, and then
-// compares the window with the model once. Every so many batches, and at the end, it checks that
-// the program is alive and answers, that at most one box is open, and at the end that the
+// everything sent before it. A model of the window (WindowModel.h) predicts what each event
+// does: where the keyboard is, which puzzle is selected, what the field holds (while that is
+// knowable) and which event opens a box. The driver takes up every box (its title, its prompt
+// against the model's verdict), clicks and types at the window behind it and closes it in one of
+// the ways a box closes. After each batch it waits until the program has taken all its input, and
+// then compares the window with the model once. Every so many batches, and at the end, it checks
+// that the program is alive and answers, that at most one box is open, and at the end that the
 // results count exactly the verdicts seen.
 //
 // The input depends only on the seed, the DPI and the number of events: KUMBRY_SEED and
 // KUMBRY_EVENTS replay a run (a failing run prints all three).
 
-#include "FormDescription.h"
 #include "Quiz.h"
 #include "Scenarios.h"
+#include "WindowModel.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -32,98 +32,6 @@ constexpr std::wstring_view letters =
     L"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"
     L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-std::wstring upper(std::wstring text) {
-    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-    return text;
-}
-
-// The answer field's text, caret and selection. The text is unknown (nullopt) once it cannot be
-// known: an edit where a mouse click left the caret.
-struct Field {
-    std::optional<std::wstring> text = std::wstring();
-    std::size_t caret = 0;
-    std::optional<std::pair<std::size_t, std::size_t>> selection;
-    bool caretKnown = true;
-
-    void set(std::wstring value) {
-        caret = value.size();
-        text = std::move(value);
-        selection.reset();
-        caretKnown = true;
-    }
-    void selectAll() {
-        if (text) {
-            selection.reset();
-            if (!text->empty()) {
-                selection = std::pair<std::size_t, std::size_t>{0, text->size()};
-            }
-            caret = text->size();
-            caretKnown = true;
-        }
-    }
-    // A click places the caret under the pointer, and may select a word.
-    void caretLost() {
-        if (!text || !text->empty()) {
-            caretKnown = false;
-            selection.reset();
-        }
-    }
-    bool editable() {
-        if (!caretKnown) {
-            text.reset();
-        }
-        return text.has_value();
-    }
-    void insert(std::wstring_view chars) {
-        if (!editable()) {
-            return;
-        }
-        if (selection) {
-            text->erase(selection->first, selection->second - selection->first);
-            caret = selection->first;
-            selection.reset();
-        }
-        text->insert(caret, chars);
-        caret += chars.size();
-    }
-    void backspace() {
-        if (!editable()) {
-            return;
-        }
-        if (selection) {
-            insert(L"");
-        } else if (caret > 0) {
-            text->erase(--caret, 1);
-        }
-    }
-    void erase() {
-        if (!editable()) {
-            return;
-        }
-        if (selection) {
-            insert(L"");
-        } else if (caret < text->size()) {
-            text->erase(caret, 1);
-        }
-    }
-    // Left and Right: one character on from the caret. Over a selection the selection goes, and
-    // where the caret then stands differs from system to system (one on from the caret, or the
-    // selection's own end).
-    void move(int by) {
-        if (!caretKnown || !text) {
-            return;
-        }
-        if (selection) {
-            caretLost();
-            return;
-        }
-        caret = by < 0 ? (caret > 0 ? caret - 1 : 0) : std::min(text->size(), caret + 1);
-    }
-};
-
-// What an event opens: a box, or (a click on the caption) perhaps the desktop in front.
-enum class Opens { Nothing, Verdict, Results, Caption };
-
 // One piece of input: its key events or the point of its click, and what the model says it
 // does.
 struct Piece {
@@ -132,154 +40,6 @@ struct Piece {
     int count; // input events as a person makes them: key presses, characters, clicks
     Opens opens;
     std::string what;
-};
-
-class Model {
-public:
-    Model(const Quiz& quiz, UINT dpi) : quiz(quiz), dpi(dpi) {
-        for (const ControlRow& row : form1Description.controls) {
-            if (HWND control = quiz.control(row.name)) {
-                rects.push_back({row.name, screenRect(control), row.kind});
-                if (row.kind != ControlKind::Label) {
-                    tabOrder.push_back(row.name);
-                }
-            }
-        }
-        // The arrow keys go to the neighbours in the window system's order of the controls.
-        for (HWND child : childrenOf(quiz.window())) {
-            zOrder.push_back(quiz.nameOf(child));
-        }
-    }
-
-    std::string focus = "Picture1";
-    int puzzle = 0;
-    Field field;
-    std::wstring clipboard;
-
-    // The control under screen point (x, y), or "".
-    std::string controlAt(int x, int y) const {
-        for (const auto& r : rects) {
-            if (x >= r.rect.left && x < r.rect.right && y >= r.rect.top && y < r.rect.bottom) {
-                // Where a picture box covers a label, the box takes the click.
-                if (r.kind == ControlKind::Label && coveredByOther(r.name, x, y)) {
-                    continue;
-                }
-                return r.name;
-            }
-        }
-        return "";
-    }
-    // Points this close to a control's edge could land on either side of it.
-    bool nearAnEdge(int x, int y) const {
-        const int margin = MulDiv(3, static_cast<int>(dpi), 96) + 1;
-        for (const auto& r : rects) {
-            const RECT& c = r.rect;
-            const bool insideX = x >= c.left - margin && x < c.right + margin;
-            const bool insideY = y >= c.top - margin && y < c.bottom + margin;
-            const bool onX = std::abs(x - c.left) < margin || std::abs(x - c.right) < margin;
-            const bool onY = std::abs(y - c.top) < margin || std::abs(y - c.bottom) < margin;
-            if ((onX && insideY) || (onY && insideX)) {
-                return true;
-            }
-        }
-        return false;
-    }
-    const RECT& rectOf(const std::string& name) const {
-        for (const auto& r : rects) {
-            if (r.name == name) {
-                return r.rect;
-            }
-        }
-        return rects.front().rect;
-    }
-    std::vector<std::string> controlNames() const {
-        std::vector<std::string> names;
-        for (const auto& r : rects) {
-            names.push_back(r.name);
-        }
-        return names;
-    }
-
-    void moveFocus(const std::string& to, bool byTab = false) {
-        if (to == "Text1" && focus != "Text1" && byTab) {
-            // The dialog keys select the whole text of a field they reach.
-            field.selectAll();
-        }
-        focus = to;
-    }
-    // A numbered button pressed (by mouse, Space or Enter): its puzzle, the focus in the emptied
-    // field; the results button opens the results.
-    Opens pressButton(const std::string& name) {
-        const int n = std::stoi(name.substr(std::string_view("Command").size()));
-        if (n == 9) {
-            return Opens::Results;
-        }
-        puzzle = n;
-        moveFocus("Text1");
-        field.set(L"");
-        return Opens::Nothing;
-    }
-    Opens click(const std::string& target) {
-        if (target.empty() || target.starts_with("Label")) {
-            return Opens::Nothing; // the form, a label: nothing takes the focus
-        }
-        moveFocus(target);
-        if (target == "Text1") {
-            field.caretLost();
-            return Opens::Nothing;
-        }
-        return target.starts_with("Command") ? pressButton(target) : Opens::Nothing;
-    }
-    bool inField() const { return focus == "Text1"; }
-    bool onButton() const { return focus.starts_with("Command"); }
-    void tab(int step) {
-        auto at = std::find(tabOrder.begin(), tabOrder.end(), focus) - tabOrder.begin();
-        const auto n = static_cast<std::ptrdiff_t>(tabOrder.size());
-        moveFocus(tabOrder[static_cast<std::size_t>(((at + step) % n + n) % n)], true);
-    }
-    // An arrow key on a button: the dialog keys move to the neighbouring control in the window
-    // system's order, if that control takes the focus (a label does not).
-    void arrowFromButton(int step) {
-        auto at = std::find(zOrder.begin(), zOrder.end(), focus) - zOrder.begin();
-        const auto n = static_cast<std::ptrdiff_t>(zOrder.size());
-        const std::string& next = zOrder[static_cast<std::size_t>(((at + step) % n + n) % n)];
-        if (!next.starts_with("Label")) {
-            focus = next;
-        }
-    }
-    // With no puzzle selected every answer is wrong, the empty one included.
-    bool verdictIsPraise(const std::wstring& text) const {
-        return puzzle &&
-               upper(text) == upper(std::wstring(answers[static_cast<std::size_t>(puzzle - 1)]));
-    }
-    // The verdict box closed: the keyboard is back in the field, emptied after a rebuke.
-    void afterVerdict(bool rebuked) {
-        focus = "Text1";
-        if (rebuked) {
-            field.set(L"");
-        }
-    }
-
-private:
-    struct Place {
-        std::string name;
-        RECT rect;
-        ControlKind kind;
-    };
-    bool coveredByOther(const std::string& label, int x, int y) const {
-        for (const auto& r : rects) {
-            if (r.name != label && r.kind != ControlKind::Label && x >= r.rect.left &&
-                x < r.rect.right && y >= r.rect.top && y < r.rect.bottom) {
-                return true;
-            }
-        }
-        return false;
-    }
-    const Quiz& quiz;
-    UINT dpi;
-    std::vector<Place> rects;
-    std::vector<std::string> tabOrder;
-    std::vector<std::string> zOrder;
 };
 
 std::vector<INPUT> keyStroke(WORD key, std::initializer_list<WORD> modifiers = {},
@@ -446,6 +206,8 @@ private:
                 what + " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")"};
     }
 
+    // The player's next piece of input, drawn by the kinds' weights; a click on the caption
+    // only where `captionAllowed`.
     Piece next(bool captionAllowed) {
         std::vector<int> weights;
         for (const auto& [kind, weight] : kinds) {
@@ -456,191 +218,183 @@ private:
         switch (kind) {
         case Kind::ClickAnywhere:
             return click(*pointInWindow(), "a click");
-        case Kind::ClickControl: {
-            std::vector<std::string> names = model.controlNames();
-            std::erase(names, "Command9");
-            const std::string name = names[static_cast<std::size_t>(below(int(names.size())))];
-            return click(pointIn(name), "a click on " + name);
-        }
+        case Kind::ClickControl:
+            return clickAControl();
         case Kind::ClickResults:
             return click(pointIn("Command9"), "a click on Command9");
-        case Kind::ClickCaption: {
-            // The middle of the caption, clear of its buttons; the window is active already.
-            const int width = outer.right - outer.left;
-            const int x = outer.left + width / 3 + below(width / 3);
-            const int y = (outer.top + client.top) / 2;
-            return {{}, POINT{x, y}, 1, Opens::Caption, "a click on the caption"};
-        }
+        case Kind::ClickCaption:
+            return clickTheCaption();
         case Kind::Letters:
-        case Kind::Answer: {
-            std::wstring word;
-            if (kind == Kind::Letters) {
-                word = randomLetters();
-            } else {
-                const int puzzle = model.puzzle && chance(0.8) ? model.puzzle : 1 + below(8);
-                word = mixedCase(rng, answers[static_cast<std::size_t>(puzzle - 1)]);
-            }
-            if (model.inField()) {
-                model.field.insert(word);
-            }
-            return {characters(word), std::nullopt, static_cast<int>(word.size()), Opens::Nothing,
-                    "typing " + quoted(word)};
-        }
+            return typeWord(randomLetters());
+        case Kind::Answer:
+            return typeWord(anAnswer());
         case Kind::Enter:
+            return key(keyStroke(VK_RETURN), "Enter", model.enter(false));
         case Kind::KeypadEnter:
-        case Kind::CtrlM: {
-            const char* name = kind == Kind::Enter         ? "Enter"
-                               : kind == Kind::KeypadEnter ? "keypad Enter"
-                                                           : "Ctrl+M";
-            std::vector<INPUT> events = kind == Kind::CtrlM
-                                            ? keyStroke('M', {VK_CONTROL})
-                                            : keyStroke(VK_RETURN, {}, kind == Kind::KeypadEnter);
-            Opens opens = Opens::Nothing;
-            if (model.inField()) {
-                opens = Opens::Verdict;
-            } else if (model.onButton() && kind != Kind::CtrlM) {
-                // Enter presses a focused button, as in a dialog.
-                opens = model.pressButton(model.focus);
-            }
-            return {events, std::nullopt, 1, opens, name};
-        }
+            return key(keyStroke(VK_RETURN, {}, true), "keypad Enter", model.enter(false));
+        case Kind::CtrlM:
+            return key(keyStroke('M', {VK_CONTROL}), "Ctrl+M", model.enter(true));
         case Kind::Tab:
+            model.tab(1);
+            return key(keyStroke(VK_TAB), "Tab");
         case Kind::ShiftTab:
-            model.tab(kind == Kind::Tab ? 1 : -1);
-            return {kind == Kind::Tab ? keyStroke(VK_TAB) : keyStroke(VK_TAB, {VK_SHIFT}),
-                    std::nullopt, 1, Opens::Nothing, kind == Kind::Tab ? "Tab" : "Shift+Tab"};
+            model.tab(-1);
+            return key(keyStroke(VK_TAB, {VK_SHIFT}), "Shift+Tab");
         case Kind::Escape:
-            return {keyStroke(VK_ESCAPE), std::nullopt, 1, Opens::Nothing, "Escape"};
-        case Kind::Space: {
-            Opens opens = Opens::Nothing;
-            if (model.inField()) {
-                model.field.insert(L" ");
-            } else if (model.onButton()) {
-                opens = model.pressButton(model.focus);
-            }
-            return {keyStroke(VK_SPACE), std::nullopt, 1, opens, "Space"};
-        }
-        case Kind::Arrow: {
-            const WORD keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
-            const WORD key = keys[below(4)];
-            const bool back = key == VK_LEFT || key == VK_UP;
-            if (model.inField()) {
-                if (key == VK_LEFT || key == VK_RIGHT) {
-                    model.field.move(back ? -1 : 1);
-                } else {
-                    model.field.caretLost(); // up and down differ from system to system
-                }
-            } else if (model.onButton()) {
-                model.arrowFromButton(back ? -1 : 1);
-            }
-            return {keyStroke(key, {}, true), std::nullopt, 1, Opens::Nothing, "an arrow key"};
-        }
+            return key(keyStroke(VK_ESCAPE), "Escape");
+        case Kind::Space:
+            return key(keyStroke(VK_SPACE), "Space", model.space());
+        case Kind::Arrow:
+            return pressAnArrow();
         case Kind::Delete:
-            if (model.inField()) {
-                model.field.erase();
-            }
-            return {keyStroke(VK_DELETE, {}, true), std::nullopt, 1, Opens::Nothing, "Delete"};
+            model.erase();
+            return key(keyStroke(VK_DELETE, {}, true), "Delete");
         case Kind::Backspace:
-            if (model.inField()) {
-                model.field.backspace();
-            }
-            return {keyStroke(VK_BACK), std::nullopt, 1, Opens::Nothing, "Backspace"};
+            model.backspace();
+            return key(keyStroke(VK_BACK), "Backspace");
         case Kind::CtrlA:
-            if (model.inField()) {
-                model.field.selectAll();
-            }
-            return {keyStroke('A', {VK_CONTROL}), std::nullopt, 1, Opens::Nothing, "Ctrl+A"};
+            model.selectAll();
+            return key(keyStroke('A', {VK_CONTROL}), "Ctrl+A");
         case Kind::CtrlV:
-            if (model.inField()) {
-                model.field.insert(model.clipboard);
-            }
-            return {keyStroke('V', {VK_CONTROL}), std::nullopt, 1, Opens::Nothing, "Ctrl+V"};
-        case Kind::Alt: {
-            // Alt alone takes the keyboard to the window's menu; Escape or Alt again gives it
-            // back where it was.
-            std::vector<INPUT> events = keyStroke(VK_MENU);
-            const std::vector<INPUT> back = keyStroke(chance(0.5) ? VK_ESCAPE : VK_MENU);
-            events.insert(events.end(), back.begin(), back.end());
-            return {events, std::nullopt, 2, Opens::Nothing, "Alt, then Alt or Escape"};
-        }
+            model.paste();
+            return key(keyStroke('V', {VK_CONTROL}), "Ctrl+V");
+        case Kind::Alt:
+            return altAndBack();
         }
         return {{}, std::nullopt, 0, Opens::Nothing, "nothing"};
     }
 
+    static Piece key(std::vector<INPUT> events, std::string what, Opens opens = Opens::Nothing) {
+        return {std::move(events), std::nullopt, 1, opens, std::move(what)};
+    }
+    Piece clickAControl() {
+        std::vector<std::string> names = model.controlNames();
+        std::erase(names, "Command9");
+        const std::string name = names[static_cast<std::size_t>(below(int(names.size())))];
+        return click(pointIn(name), "a click on " + name);
+    }
+    // The middle of the caption, clear of its buttons; the window is active already.
+    Piece clickTheCaption() {
+        const int width = outer.right - outer.left;
+        const int x = outer.left + width / 3 + below(width / 3);
+        const int y = (outer.top + client.top) / 2;
+        return {{}, POINT{x, y}, 1, Opens::Caption, "a click on the caption"};
+    }
+    // Mostly the selected puzzle's answer, in mixed case; now and then another puzzle's.
+    std::wstring anAnswer() {
+        const int puzzle = model.puzzle && chance(0.8) ? model.puzzle : 1 + below(8);
+        return mixedCase(rng, answers[static_cast<std::size_t>(puzzle - 1)]);
+    }
+    Piece typeWord(const std::wstring& word) {
+        model.type(word);
+        return {characters(word), std::nullopt, static_cast<int>(word.size()), Opens::Nothing,
+                "typing " + quoted(word)};
+    }
+    Piece pressAnArrow() {
+        const WORD keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
+        const WORD arrow = keys[below(4)];
+        model.arrow(arrow);
+        return key(keyStroke(arrow, {}, true), "an arrow key");
+    }
+    // Alt alone takes the keyboard to the window's menu; Escape or Alt again gives it back where
+    // it was.
+    Piece altAndBack() {
+        std::vector<INPUT> events = keyStroke(VK_MENU);
+        const std::vector<INPUT> back = keyStroke(chance(0.5) ? VK_ESCAPE : VK_MENU);
+        events.insert(events.end(), back.begin(), back.end());
+        return {events, std::nullopt, 2, Opens::Nothing, "Alt, then Alt or Escape"};
+    }
+
+    // One batch of the player's input, then whatever box it opened taken up, then the window
+    // compared with the model.
     bool runBatch() {
-        std::vector<INPUT> keys;
         lastBatch = "[the focus on " + model.focus + "] ";
-        Opens opened = Opens::Nothing;
         int count = 0;
+        Opens opened = Opens::Nothing;
         // Now and then an answer typed whole over whatever the field holds, and sent.
-        if (model.inField() && model.puzzle && chance(0.15)) {
-            const std::wstring word =
-                mixedCase(rng, answers[static_cast<std::size_t>(model.puzzle - 1)]);
-            model.field.selectAll();
-            model.field.insert(word);
-            for (auto part :
-                 {keyStroke('A', {VK_CONTROL}), characters(word), keyStroke(VK_RETURN)}) {
-                keys.insert(keys.end(), part.begin(), part.end());
-            }
-            count = static_cast<int>(word.size()) + 2;
-            opened = Opens::Verdict;
-            lastBatch += "Ctrl+A, " + quoted(word) + ", Enter";
-        } else {
-            // One click on the caption in a row: two would be a double click.
-            const bool caption = !captionLastBatch;
-            captionLastBatch = false;
-            for (int i = 0, most = 1 + below(12); i < most; ++i) {
-                Piece piece = next(caption);
-                captionLastBatch = piece.opens == Opens::Caption;
-                lastBatch += (lastBatch.ends_with("] ") ? "" : ", ") + piece.what;
-                count += piece.count;
-                if (piece.click) {
-                    // Keys go out in bursts; a click comes once the program has taken what went
-                    // before, as a hand on the mouse follows what the eye sees.
-                    if (!send(std::exchange(keys, {})) || !click(*piece.click)) {
-                        return false;
-                    }
-                } else {
-                    keys.insert(keys.end(), piece.events.begin(), piece.events.end());
-                }
-                if (piece.opens != Opens::Nothing) {
-                    opened = piece.opens;
-                    break;
-                }
-            }
-        }
-        if (!send(keys)) {
+        const bool whole = model.inField() && model.puzzle && chance(0.15);
+        if (!(whole ? typeAWholeAnswer(count, opened) : playPieces(count, opened))) {
             return false;
         }
-        // A click right after the Enter that opens a box, sent without waiting: it belongs to
-        // the window the box then blocks, and does nothing.
-        if (opened == Opens::Verdict && !boxPlaces.empty() && chance(0.3)) {
-            ++count;
-            lastBatch += ", a click behind the box";
-            const std::optional<POINT> at = pointBehindBoxes();
-            if (!at) {
-                return false;
-            }
-            if (!clickAt(at->x, at->y)) {
-                return report.fail("after " + lastBatch + ": the pointer does not get to " +
-                                   point(*at));
-            }
+        if (opened == Opens::Verdict && !clickRightAfterEnter(count)) {
+            return false;
         }
         sent += count;
         if (!taken()) {
             return false;
         }
-        if (opened == Opens::Verdict) {
+        switch (opened) {
+        case Opens::Verdict:
             return takeVerdict();
-        }
-        if (opened == Opens::Results) {
+        case Opens::Results:
             return takeResults();
-        }
-        // On Windows a click on the caption is the window's own, and it stays in front.
-        if (opened == Opens::Caption && GetForegroundWindow() != quiz.window()) {
-            return report.fail("after " + lastBatch + ": the window is no longer in front");
+        case Opens::Caption:
+            // On Windows a click on the caption is the window's own, and it stays in front.
+            if (GetForegroundWindow() != quiz.window()) {
+                return report.fail("after " + lastBatch + ": the window is no longer in front");
+            }
+            break;
+        case Opens::Nothing:
+            break;
         }
         return check();
+    }
+
+    // Ctrl+A, the selected puzzle's answer and Enter, in one burst.
+    bool typeAWholeAnswer(int& count, Opens& opened) {
+        const std::wstring word =
+            mixedCase(rng, answers[static_cast<std::size_t>(model.puzzle - 1)]);
+        model.selectAll();
+        model.type(word);
+        std::vector<INPUT> keys;
+        for (auto part : {keyStroke('A', {VK_CONTROL}), characters(word), keyStroke(VK_RETURN)}) {
+            keys.insert(keys.end(), part.begin(), part.end());
+        }
+        count = static_cast<int>(word.size()) + 2;
+        opened = model.enter(false);
+        lastBatch += "Ctrl+A, " + quoted(word) + ", Enter";
+        return send(keys);
+    }
+
+    // Up to twelve pieces of input, up to the first that opens something. Keys go out in bursts;
+    // a click comes once the program has taken what went before, as a hand on the mouse follows
+    // what the eye sees.
+    bool playPieces(int& count, Opens& opened) {
+        // One click on the caption in a row: two would be a double click.
+        const bool caption = !captionLastBatch;
+        captionLastBatch = false;
+        std::vector<INPUT> keys;
+        for (int i = 0, most = 1 + below(12); i < most && opened == Opens::Nothing; ++i) {
+            Piece piece = next(caption);
+            captionLastBatch = piece.opens == Opens::Caption;
+            lastBatch += (lastBatch.ends_with("] ") ? "" : ", ") + piece.what;
+            count += piece.count;
+            if (piece.click) {
+                if (!send(std::exchange(keys, {})) || !click(*piece.click)) {
+                    return false;
+                }
+            } else {
+                keys.insert(keys.end(), piece.events.begin(), piece.events.end());
+            }
+            opened = piece.opens;
+        }
+        return send(keys);
+    }
+
+    // Now and then a click right after the Enter that opens a box, sent without waiting: it
+    // belongs to the window the box then blocks, and does nothing.
+    bool clickRightAfterEnter(int& count) {
+        if (boxPlaces.empty() || !chance(0.3)) {
+            return true;
+        }
+        ++count;
+        lastBatch += ", a click behind the box";
+        const std::optional<POINT> at = pointBehindBoxes();
+        if (!at) {
+            return false;
+        }
+        return clickAt(at->x, at->y) ||
+               report.fail("after " + lastBatch + ": the pointer does not get to " + point(*at));
     }
 
     // Sends key events at once; the system takes them all, or the round fails.
@@ -835,7 +589,7 @@ private:
     Report& report;
     Quiz& quiz;
     std::mt19937 rng;
-    Model model;
+    WindowModel model;
     RECT client{}, outer{};
     std::vector<RECT> boxPlaces;
     bool captionLastBatch = false;
