@@ -53,8 +53,10 @@ QuizWindow::QuizWindow()
         connect(button, &QPushButton::clicked, this, [this, route] {
             run([this, route] {
                 // Said when the field takes the focus, so set before the procedure moves it.
-                if (route.entryDescription) {
-                    text1->setAccessibleDescription(QString::fromUtf16(route.entryDescription));
+                if (route.puzzle) {
+                    chosenPuzzle = route.puzzle;
+                    fieldLeftSinceChoice = false;
+                    describeEntry();
                 }
                 return (form.*route.procedure)();
             });
@@ -68,6 +70,14 @@ QuizWindow::QuizWindow()
     connect(text1, &EntryField::keyPressed, this, [this](std::int16_t keyAscii) {
         run([this, &keyAscii] { return form.Text1_KeyPress(keyAscii); });
     });
+
+    // The chosen picture's words are said once, as the field takes the focus from the button;
+    // the field is described by the number alone from its next return on. That description is
+    // set as the field takes the focus, before the toolkit tells screen readers of the focus:
+    // a change told while the field has their attention would be read out on its own.
+    connect(text1, &EntryField::focusLost, this,
+            [this] { fieldLeftSinceChoice = chosenPuzzle != 0; });
+    connect(text1, &EntryField::focusTaken, this, [this] { describeEntry(); });
 
     // The message box is built when the answer field first takes the keyboard: no verdict can
     // come before that, and a window that is only looked at never needs the box.
@@ -114,6 +124,16 @@ void QuizWindow::settle() {
     }
     settled = true;
     emit settledOnScreen();
+}
+
+void QuizWindow::describeEntry() {
+    if (chosenPuzzle) {
+        const QString description =
+            toQString(chosenPuzzleDescription(chosenPuzzle, !fieldLeftSinceChoice));
+        if (text1->accessibleDescription() != description) {
+            text1->setAccessibleDescription(description);
+        }
+    }
 }
 
 std::u16string QuizWindow::getEntryText() const { return text1->text().toStdU16String(); }

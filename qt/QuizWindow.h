@@ -49,6 +49,12 @@ private:
     // The procedure that last ran, kept while it waits, and where it waits.
     Procedure running;
     std::coroutine_handle<> verdict;
+    // The puzzle a numbered button chose (0 before any), and whether the field has lost the
+    // keyboard since then: see chosenPuzzleDescription.
+    int chosenPuzzle = 0;
+    bool fieldLeftSinceChoice = false;
+    void describeEntry();
+
     void settleWhenActive();
     void settle();
 
