@@ -29,7 +29,9 @@ def work_area(desktop):
 
 def window_geometry(desktop, pid):
     """The program's window in device pixels: its client area and its frame's extents."""
-    window = desktop.run("xdotool", "search", "--pid", str(pid), "--name", "^Кумбры$").split()[0]
+    # Only a mapped window: a toolkit may keep hidden windows of its own named so (GTK does).
+    window = desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+                         "^Кумбры$").split()[0]
     # xwininfo's absolute position (xdotool's counts the frame's offset twice).
     info = dict(line.strip().split(":", 1) for line in
                 desktop.run("xwininfo", "-id", window).splitlines() if ":" in line)
