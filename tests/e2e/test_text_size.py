@@ -15,9 +15,10 @@ import os
 import subprocess
 import sys
 
-from desktop import Desktop, TestFailure, extents, own_session, wait_for
+from desktop import Desktop, TestFailure, own_session, wait_for
 from quiz_ui import Quiz
-from test_screen_fit import FORM, inside, window_geometry, work_area
+from test_screen_fit import (FORM, controls_outside, framed, inside, window_geometry,
+                             work_area)
 
 # Each theme's default size, and how a test sets the desktop's font to a size.
 THEMES = {
@@ -62,14 +63,11 @@ def check_text(program, checker, theme, ratio, screen, keep):
             # Laid out and placed: the window at the form's size at the ratio, or (where that
             # does not fit) smaller, with its frame inside the work area.
             def placed():
-                client, frame = window_geometry(desktop, quiz.proc.pid)
-                if frame is None:
+                window = framed(desktop, quiz.proc.pid)
+                if not window or not inside(window[2], area):
                     return None
-                left, right, top, bottom = frame
-                outer = (client[0] - left, client[1] - top, client[2] + left + right,
-                         client[3] + top + bottom)
-                grown = client[2:] == full or client[2] > FORM[0] or ratio == 1
-                return (client, frame, outer) if grown and inside(outer, area) else None
+                size = window[0][2:]
+                return window if size == full or size[0] > FORM[0] or ratio == 1 else None
             try:
                 client, frame, outer = wait_for("the window laid out and inside the work area",
                                                 placed)
@@ -92,18 +90,8 @@ def check_text(program, checker, theme, ratio, screen, keep):
                 if min(spare) > 2:
                     problems.append(f"{what}: {spare} pixels of the work area left; the form "
                                     f"could be larger")
-            # Every control inside the window and so on the work area (no scale factor: the
-            # accessibility tree's pixels are the screen's).
-            wx, wy, _, _ = extents(quiz.frame)
-            for control in [quiz.field, quiz.results, *quiz.buttons.values(),
-                            *quiz.pictures.values()]:
-                x, y, w, h = extents(control)
-                rect = (client[0] + x - wx, client[1] + y - wy, w, h)
-                if not inside(rect, (client[0], client[1], client[2] + 1, client[3] + 1)) or \
-                        not inside(rect, area):
-                    problems.append(f"{what}: {control.get_role_name()} {control.get_name()!r} "
-                                    f"at {rect} is outside the window {client} or the work "
-                                    f"area {area}")
+            # Every control inside the window and so on the work area.
+            problems += [f"{what}: {o}" for o in controls_outside(quiz, client, area)]
         finally:
             quiz.close()
     return problems
