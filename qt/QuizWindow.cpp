@@ -93,6 +93,10 @@ QuizWindow::QuizWindow()
     controls.value(QStringLiteral("Picture1"))->setFocus();
 }
 
+// The field still tells of its focus as the window, hidden as it goes, takes it away: by then
+// nothing of the window's may answer.
+QuizWindow::~QuizWindow() { disconnect(text1, nullptr, this, nullptr); }
+
 // Deferred work waits until the first frame is painted and the window manager's activation has
 // been drawn too (the focus frame on the first picture), so that it delays neither; where nothing
 // activates the window, it starts half a second after the first paint.

@@ -19,6 +19,7 @@ class QuizWindow : public QWidget, private QuizView {
 
 public:
     QuizWindow();
+    ~QuizWindow() override;
 
     // A control by its name in the form description ("Command5", "Text1", ...).
     QWidget* control(const QString& name) const { return controls.value(name); }
