@@ -38,8 +38,9 @@ inline double usualFontPointSize(std::string_view theme, std::string_view deskto
 inline constexpr double largestTextRatio = 4;
 
 // The ratio of the desktop's font (`pointSize`) to its usual size: 1 at or below the usual size,
-// for a size that is no size (zero, negative, not a number: a font given in pixels the caller
-// could not convert) and where the usual size is not known; never more than largestTextRatio.
+// for a size that is no size (zero, negative, infinite, not a number: a font given in pixels the
+// caller could not convert) and where the usual size is not known; never more than
+// largestTextRatio.
 inline double textRatio(double pointSize, double usualPointSize) {
     if (!(pointSize > 0) || !(usualPointSize > 0) || !std::isfinite(pointSize)) {
         return 1;

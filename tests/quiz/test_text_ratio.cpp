@@ -43,12 +43,27 @@ TEST_CASE("the text ratio of a font against its usual size") {
         double points, usual, ratio;
     };
     const Case cases[] = {
-        {12, 12, 1},     {18, 12, 1.5},       {24, 12, 2},  {15, 10, 1.5}, {20, 10, 2},
-        {16.5, 11, 1.5}, {13, 12, 13.0 / 12}, {9, 12, 1},   {1, 10, 1}, // smaller than usual: the
-                                                                        // form stays as it is
-        {200, 10, 4},    {infinity, 10, 1},                             // absurd sizes
-        {0, 10, 1},      {-1, 10, 1},         {nan, 10, 1}, // no size (a pixel size not converted)
-        {18, 0, 1},      {18, -3, 1},         {18, nan, 1}, // no usual size known
+        {12, 12, 1},
+        {18, 12, 1.5},
+        {24, 12, 2},
+        {15, 10, 1.5},
+        {20, 10, 2},
+        {16.5, 11, 1.5},
+        {13, 12, 13.0 / 12},
+        // Smaller than usual: the form stays as it is.
+        {9, 12, 1},
+        {1, 10, 1},
+        // Absurd sizes.
+        {200, 10, 4},
+        {infinity, 10, 1},
+        // No size (a pixel size not converted).
+        {0, 10, 1},
+        {-1, 10, 1},
+        {nan, 10, 1},
+        // No usual size known.
+        {18, 0, 1},
+        {18, -3, 1},
+        {18, nan, 1},
     };
     for (const Case& c : cases) {
         CAPTURE(c.points);
