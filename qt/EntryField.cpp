@@ -100,6 +100,11 @@ void EntryField::focusInEvent(QFocusEvent* event) {
     emit focusTaken();
 }
 
+void EntryField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    emit focusLost();
+}
+
 void EntryField::contextMenuEvent(QContextMenuEvent* event) {
     emit contextMenuWanted();
     QLineEdit::contextMenuEvent(event);

@@ -21,6 +21,8 @@ signals:
     void keyPressed(std::int16_t keyAscii);
     // Emitted when the field takes the keyboard focus.
     void focusTaken();
+    // Emitted when the field loses the keyboard focus.
+    void focusLost();
     // Emitted just before the field's context menu is built.
     void contextMenuWanted();
 
@@ -28,5 +30,6 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 };

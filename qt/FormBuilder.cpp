@@ -1,10 +1,10 @@
 #include "FormBuilder.h"
 
+#include "DesktopText.h"
 #include "EntryField.h"
 #include "FormFit.h"
 #include "PictureBox.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -79,6 +79,11 @@ protected:
             case QEvent::Resize:
                 fit(false);
                 break;
+            case QEvent::ApplicationFontChange:
+                // The desktop's text size may have changed with it (qt6ct sets the font).
+                textRatio = desktopTextRatio();
+                fit(true);
+                break;
             default:
                 break;
             }
@@ -144,7 +149,9 @@ private:
         const QRect area =
             screen->availableGeometry().adjusted(fractional, fractional, -fractional, -fractional);
         const auto device = [ratio](int logical) { return int(std::lround(logical * ratio)); };
-        const qreal scale = fittingScale(ratio, device(area.width()), device(area.height()),
+        // The screen's scale times the text size the player set, where the window fits.
+        const qreal wanted = ratio * textRatio;
+        const qreal scale = fittingScale(wanted, device(area.width()), device(area.height()),
                                          device(margins.left() + margins.right()),
                                          device(margins.top() + margins.bottom()), form) /
                             ratio;
@@ -171,6 +178,7 @@ private:
     QMetaObject::Connection workArea;
     QMargins lastFrame{-1, -1, -1, -1};
     qreal current = 1;
+    qreal textRatio = desktopTextRatio();
 };
 
 } // namespace
@@ -178,13 +186,10 @@ private:
 void layOutForm(QWidget& window, const FormDescription& form,
                 const QHash<QString, QWidget*>& controls, qreal scale) {
     window.setFixedSize(scaledRect(0, 0, form.clientWidth, form.clientHeight, scale).size());
-    if (qFuzzyCompare(scale, 1.0)) {
-        window.setFont(QFont()); // the application's, the form's own
-    } else {
-        QFont font = QApplication::font();
-        font.setPointSizeF(font.pointSizeF() * scale);
-        window.setFont(font);
-    }
+    // The form's own font, even where a desktop has given the application another one.
+    QFont font = formFont();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    window.setFont(font);
     for (const ControlRow& row : form.controls) {
         QWidget* control = controls.value(QString::fromLatin1(row.name));
         control->setGeometry(scaledRect(row.left, row.top, row.width, row.height, scale));
@@ -201,6 +206,7 @@ QHash<QString, QWidget*> buildForm(QWidget& window, const FormDescription& form)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint);
     window.setFixedSize(form.clientWidth / twipsPerPixel, form.clientHeight / twipsPerPixel);
+    window.setFont(formFont());
 
     QHash<QString, QWidget*> controls;
     QWidget* previousStop = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -129,6 +130,68 @@ struct Range {
 // A little over 3:1, so that rounding never takes the ring below it.
 constexpr qreal enough = 3.05;
 
+// The answer field's outline without the focus, where the look's own does not stand out 3:1
+// from the window (Fusion's is 2:1, Adwaita's dark look's 1.2:1) and a player could hardly tell
+// where the field is: 1 px of the look's own edge colour made as much darker or lighter as
+// brings it to 3:1 against the window. Invalid where the look's own outline (the outer line or
+// the one in from it, whichever stands out more) does that already. Chosen once for each
+// palette, look, state and size, from the field as the look draws it (some looks draw the
+// field by whether it has the focus, whatever the option says: that counts too).
+template <typename Draw>
+QColor fieldOutline(const QStyleOption& plain, const QWidget* field, const QColor& window,
+                    const QPaintDevice* device, const QStyle* look, Draw draw) {
+    struct Chosen {
+        qint64 palette = -1;
+        QColor window;
+        QStyle::State state;
+        bool focused = false;
+        const QStyle* look = nullptr;
+        QSize size;
+        qreal density = 0;
+        QColor colour;
+    };
+    static Chosen chosen;
+    const Chosen now{plain.palette.cacheKey(),
+                     window,
+                     plain.state,
+                     field->hasFocus(),
+                     look,
+                     plain.rect.size(),
+                     device ? device->devicePixelRatioF() : 1,
+                     {}};
+    if (chosen.palette == now.palette && chosen.window == now.window && chosen.state == now.state &&
+        chosen.focused == now.focused && chosen.look == now.look && chosen.size == now.size &&
+        chosen.density == now.density) {
+        return chosen.colour;
+    }
+    chosen = now;
+    const QImage image = drawn(plain.rect, device, window, draw);
+    const int line = std::max(1, int(std::lround(now.density)));
+    const int corner = int(std::ceil(4 * now.density));
+    qreal own = 1;
+    for (int depth : {0, line}) {
+        std::vector<QRgb> edge;
+        edgePixels(image, depth, depth + line, corner, edge);
+        qreal weakest = edge.empty() ? 1 : 21;
+        for (QRgb pixel : edge) {
+            weakest = std::min(weakest, ratio(luminance(pixel), luminance(window.rgb())));
+        }
+        own = std::max(own, weakest);
+    }
+    if (own < 3 && image.width() > 2 * corner) {
+        chosen.colour =
+            QuizStyle::focusColour(QColor(image.pixel(image.width() / 2, 0)), {window.rgb()});
+    }
+    return chosen.colour;
+}
+
+// Whether a line edit drawn with `option` is the answer field of a window without the focus.
+bool outlined(const QStyleOption* option, const QWidget* widget) {
+    return !option->state.testFlag(QStyle::State_HasFocus) &&
+           qobject_cast<const QLineEdit*>(widget) &&
+           !qobject_cast<const QDialog*>(widget->window());
+}
+
 } // namespace
 
 QColor QuizStyle::focusColour(const QColor& highlight, const std::vector<QRgb>& neighbours) {
@@ -228,11 +291,34 @@ void QuizStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                               QPainter* painter, const QWidget* widget) const {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
-    if (element == PE_PanelLineEdit && frame && ringed(option, widget)) {
+    if (element != PE_PanelLineEdit || !frame) {
+        return;
+    }
+    // Without the focus, the field's outline over the look's own where that is too faint.
+    const auto outline = [&](const QStyleOption* look, QPainter* into) {
+        if (!outlined(look, widget)) {
+            return;
+        }
+        // Against the window as it is drawn around the field: a look may give the field a
+        // palette of its own, with another window colour.
+        const QWidget* window = widget->window();
+        const QColor colour =
+            fieldOutline(*look, widget, window->palette().color(window->backgroundRole()),
+                         into->device(), baseStyle(), [&](QPainter* p) {
+                             QProxyStyle::drawPrimitive(element, look, p, widget);
+                         });
+        if (colour.isValid()) {
+            drawFocusRing(into, look->rect, {colour, {}}, 1);
+        }
+    };
+    outline(option, painter);
+    if (ringed(option, widget)) {
+        // The ring stands out from the field as it looks without the focus, outline and all.
         QStyleOptionFrame plain = *frame;
         plain.state &= ~State_HasFocus;
         ringFor(option, &plain, painter, [&](const QStyleOption* look, QPainter* into) {
             QProxyStyle::drawPrimitive(element, look, into, widget);
+            outline(look, into);
         });
     }
 }

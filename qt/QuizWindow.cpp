@@ -57,8 +57,10 @@ QuizWindow::QuizWindow()
         connect(button, &QPushButton::clicked, this, [this, route] {
             run([this, route] {
                 // Said when the field takes the focus, so set before the procedure moves it.
-                if (route.entryDescription) {
-                    text1->setAccessibleDescription(QString::fromUtf16(route.entryDescription));
+                if (route.puzzle) {
+                    chosenPuzzle = route.puzzle;
+                    fieldLeftSinceChoice = false;
+                    describeEntry();
                 }
                 return (form.*route.procedure)();
             });
@@ -73,6 +75,14 @@ QuizWindow::QuizWindow()
         run([this, &keyAscii] { return form.Text1_KeyPress(keyAscii); });
     });
 
+    // The chosen picture's words are said once, as the field takes the focus from the button;
+    // the field is described by the number alone from its next return on. That description is
+    // set as the field takes the focus, before the toolkit tells screen readers of the focus:
+    // a change told while the field has their attention would be read out on its own.
+    connect(text1, &EntryField::focusLost, this,
+            [this] { fieldLeftSinceChoice = chosenPuzzle != 0; });
+    connect(text1, &EntryField::focusTaken, this, [this] { describeEntry(); });
+
     // The message box is built when the answer field first takes the keyboard: no verdict can
     // come before that, and a window that is only looked at never needs the box.
     connect(
@@ -86,6 +96,10 @@ QuizWindow::QuizWindow()
     // The window opens with the focus on the first stop of the tab order.
     controls.value(QStringLiteral("Picture1"))->setFocus();
 }
+
+// The field still tells of its focus as the window, hidden as it goes, takes it away: by then
+// nothing of the window's may answer.
+QuizWindow::~QuizWindow() { disconnect(text1, nullptr, this, nullptr); }
 
 // Deferred work waits until the first frame is painted and the window manager's activation has
 // been drawn too (the focus frame on the first picture), so that it delays neither; where nothing
@@ -118,6 +132,16 @@ void QuizWindow::settle() {
     }
     settled = true;
     emit settledOnScreen();
+}
+
+void QuizWindow::describeEntry() {
+    if (chosenPuzzle) {
+        const QString description =
+            toQString(chosenPuzzleDescription(chosenPuzzle, !fieldLeftSinceChoice));
+        if (text1->accessibleDescription() != description) {
+            text1->setAccessibleDescription(description);
+        }
+    }
 }
 
 std::u16string QuizWindow::getEntryText() const { return text1->text().toStdU16String(); }

@@ -19,6 +19,7 @@ class QuizWindow : public QWidget, private QuizView {
 
 public:
     QuizWindow();
+    ~QuizWindow() override;
 
     // A control by its name in the form description ("Command5", "Text1", ...).
     QWidget* control(const QString& name) const { return controls.value(name); }
@@ -49,6 +50,12 @@ private:
     // The procedure that last ran, kept while it waits, and where it waits.
     Procedure running;
     std::coroutine_handle<> verdict;
+    // The puzzle a numbered button chose (0 before any), and whether the field has lost the
+    // keyboard since then: see chosenPuzzleDescription.
+    int chosenPuzzle = 0;
+    bool fieldLeftSinceChoice = false;
+    void describeEntry();
+
     void settleWhenActive();
     void settle();
 

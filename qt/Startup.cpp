@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "DesktopText.h"
 #include "KeyOrder.h"
 #include "QuizStyle.h"
 #include "QuizWindow.h"
@@ -137,7 +138,7 @@ void configureApplication() {
     QApplication::setApplicationName(QStringLiteral("kumbry"));
     QApplication::setDesktopFileName(QString::fromLatin1(applicationId));
     // Small enough for every caption of the form to show whole.
-    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 8));
+    QApplication::setFont(formFont());
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QApplication::setStyle(new QuizStyle);
 }

@@ -321,6 +321,13 @@ void QuizWindow::onCommand(int id, UINT code) {
         return;
     }
     const ControlRow& row = *controls[index].row;
+    if (row.kind == ControlKind::EntryField && code == EN_KILLFOCUS && chosenPuzzle) {
+        // The chosen picture's words were said as the field took the focus from the button;
+        // from its next return on the field is described by the number alone. Changed while
+        // the field lacks the focus, where screen readers leave a changed description unsaid.
+        describeControl(text1->handle(), wideString(chosenPuzzleDescription(chosenPuzzle, false)));
+        return;
+    }
     if (row.kind == ControlKind::EntryField && code == EN_CHANGE) {
         // Every change of the field, typed or set by the program, arrives here synchronously.
         // It is never held back, so that the rules' copy of the entry always matches the field;
@@ -335,8 +342,10 @@ void QuizWindow::onCommand(int id, UINT code) {
         if (std::string_view(route.button) == row.name) {
             // For screen readers, the field says which puzzle it now answers; set before the
             // procedure gives it the focus, when they read it.
-            if (route.entryDescription) {
-                describeControl(text1->handle(), wide(route.entryDescription));
+            if (route.puzzle) {
+                chosenPuzzle = route.puzzle;
+                describeControl(text1->handle(),
+                                wideString(chosenPuzzleDescription(route.puzzle, true)));
             }
             callProcedure([&] { (form.*route.procedure)(); });
             return;

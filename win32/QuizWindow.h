@@ -76,6 +76,8 @@ private:
     // The control that had the keyboard last, as each control tells when it takes it; it gets
     // it back when the window is active again (after a message box, say), as in a dialog.
     HWND lastFocus = nullptr;
+    // The puzzle a numbered button chose last (0 before any): see chosenPuzzleDescription.
+    int chosenPuzzle = 0;
     // While a message box is open no click or key reaches Form1, whatever delivers it, and
     // nothing changes the answer field.
     bool boxOpen = false;

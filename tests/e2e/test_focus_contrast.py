@@ -8,7 +8,8 @@ ring along the control's edge (with the line of another colour the program adds 
 where one colour cannot do), on every side, stands out at least 3:1 (the WCAG contrast ratio)
 from the same pixels unfocused, from the window just outside it and from what lies just inside
 it (the picture's paper, the field's or the button's face). Each side's weakest pixel counts;
-the corners, which some styles round, are left out.
+the corners, which some styles round, are left out. And the answer field without the focus:
+its outline stands out at least 3:1 from the window on every side, so that a player can find it.
 
 Usage: /usr/bin/python3 test_focus_contrast.py PATH/TO/kumbry [--keep FOLDER]
 """
@@ -133,6 +134,15 @@ def measure(rect, focused_shot, unfocused_shot):
     return result
 
 
+def outline(rect, shot):
+    """On each side of an unfocused control, how far its outline stands out from the window just
+    outside it: of its two outermost lines, the one that stands out more (some styles draw a
+    light line outside a dark border), by its weakest pixel."""
+    return {side: max(weakest((shot.at(*p), shot.at(*q)) for p, q in zip(at(d), at(-1)))
+                      for d in (0, 1))
+            for side, at in sides(rect).items()}
+
+
 def settled_shot(desktop, rect, previous=None):
     """A screenshot once the control has been painted anew (it differs from `previous` there,
     or, without one, shows more than one colour) and two screenshots in a row agree there."""
@@ -194,6 +204,12 @@ def run_scheme(tally, program, name, env, scheme, keep):
                     print(line, flush=True)
                     tally.check(min(outside, inside) >= ENOUGH
                                 and state >= min(ENOUGH, limit - 0.02), line)
+            # Where the field is, without the focus: its outline against the window.
+            for side, against in outline(rects["field"], on_button).items():
+                line = f"{name}: unfocused field {side}: its outline against the window " \
+                       f"{against:.2f}"
+                print(line, flush=True)
+                tally.check(against >= ENOUGH, line)
         finally:
             quiz.close()
 

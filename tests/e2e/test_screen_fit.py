@@ -33,7 +33,9 @@ def work_area(desktop):
 
 def window_geometry(desktop, pid):
     """The program's window in device pixels: its client area and its frame's extents."""
-    window = desktop.run("xdotool", "search", "--pid", str(pid), "--name", "^Кумбры$").split()[0]
+    # Only a mapped window: a toolkit may keep hidden windows of its own named so (GTK does).
+    window = desktop.run("xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name",
+                         "^Кумбры$").split()[0]
     # xwininfo's absolute position (xdotool's counts the frame's offset twice).
     info = dict(line.strip().split(":", 1) for line in
                 desktop.run("xwininfo", "-id", window).splitlines() if ":" in line)
@@ -52,6 +54,33 @@ def inside(rect, area):
     return x >= ax and y >= ay and x + w <= ax + aw and y + h <= ay + ah
 
 
+def framed(desktop, pid):
+    """The window's client area, its frame's extents and the two together, once the window
+    manager has framed it; else None."""
+    client, frame = window_geometry(desktop, pid)
+    if frame is None:
+        return None
+    left, right, top, bottom = frame
+    return client, frame, (client[0] - left, client[1] - top, client[2] + left + right,
+                           client[3] + top + bottom)
+
+
+def controls_outside(quiz, client, area, scale=1):
+    """Each control outside the window or the work area, told as such. Extents are logical
+    pixels on the screen at the scale; the window's own are the client area's."""
+    wx, wy, _, _ = extents(quiz.frame)
+    outside = []
+    for control in [quiz.field, quiz.results, *quiz.buttons.values(), *quiz.pictures.values()]:
+        x, y, w, h = extents(control)
+        rect = (client[0] + round((x - wx) * scale), client[1] + round((y - wy) * scale),
+                round(w * scale), round(h * scale))
+        if not inside(rect, (client[0], client[1], client[2] + 1, client[3] + 1)) or \
+                not inside(rect, area):
+            outside.append(f"{control.get_role_name()} {control.get_name()!r} at {rect} is "
+                           f"outside the window {client} or the work area {area}")
+    return outside
+
+
 def check_scale(tally, program, scale, keep):
     with Desktop(WIDTH, HEIGHT) as desktop:
         desktop.env["QT_SCALE_FACTOR"] = str(scale)
@@ -60,13 +89,8 @@ def check_scale(tally, program, scale, keep):
             area = work_area(desktop)
 
             def placed():
-                client, frame = window_geometry(desktop, quiz.proc.pid)
-                if frame is None:
-                    return None
-                left, right, top, bottom = frame
-                outer = (client[0] - left, client[1] - top, client[2] + left + right,
-                         client[3] + top + bottom)
-                return (client, frame, outer) if inside(outer, area) else None
+                window = framed(desktop, quiz.proc.pid)
+                return window if window and inside(window[2], area) else None
             try:
                 client, frame, outer = wait_for("the window inside the work area", placed)
             except TestFailure:
@@ -93,19 +117,9 @@ def check_scale(tally, program, scale, keep):
                 tally.check(min(spare) <= 2 * math.ceil(scale),
                             f"at {scale}: {spare} pixels of the work area left; the form could "
                             "be larger")
-            # Every control inside the window and so inside the work area. Extents are logical
-            # pixels on the screen; the window's own are the client area's.
-            wx, wy, _, _ = extents(quiz.frame)
-            controls = [quiz.field, quiz.results, *quiz.buttons.values(),
-                        *quiz.pictures.values()]
-            for control in controls:
-                x, y, w, h = extents(control)
-                rect = (client[0] + round((x - wx) * scale), client[1] + round((y - wy) * scale),
-                        round(w * scale), round(h * scale))
-                tally.check(inside(rect, (client[0], client[1], client[2] + 1, client[3] + 1))
-                            and inside(rect, area),
-                            f"at {scale}: {control.get_role_name()} {control.get_name()!r} at "
-                            f"{rect} is outside the window {client} or the work area {area}")
+            # Every control inside the window and so inside the work area.
+            tally.report(f"at {scale}: every control inside the window and the work area",
+                         controls_outside(quiz, client, area, scale))
         finally:
             quiz.close()
 

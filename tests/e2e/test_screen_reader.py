@@ -1,7 +1,8 @@
 """What a blind player hears: the real screen reader (Orca) on a real X server, its speech recorded
 by a speech-dispatcher output module that appends each utterance to a file, driven with real
-keys. One scenario, one table of steps: the start, a whole Tab round, the title command, a right
-and a wrong answer, and the two results boxes with nothing said between them.
+keys. One scenario, one table of steps: the start, a whole Tab round, the title command, a puzzle
+chosen (its picture said with the field once), a right and a wrong answer, and the two results
+boxes with nothing said between them.
 
 Each step is checked against the program's own texts only (captions, names, descriptions,
 prompts), never against the screen reader's words around them (role names, key echo, punctuation
@@ -148,8 +149,12 @@ def steps(pictures, buttons, results):
               ("the title command", "Insert+KP_Enter", [CAPTION]),
               ("Tab to the answer field", "Tab", [INSTRUCTION])]
     table += [(f"Tab to button {n}", "Tab", button(n)) for n in range(1, 6)]
-    table += [("Space on button 5: the field, puzzle 5 chosen", "space",
-               [INSTRUCTION, "Выбран ребус 5"]),
+    # The chosen picture's words come with the field as the button gives it the focus, and on
+    # "where am I" until the field is left; every return to it after that says the number only.
+    table += [("Space on button 5: the field, puzzle 5 chosen, its picture said",
+               "space", [INSTRUCTION, "Выбран ребус 5", pictures[5]]),
+              ("where am I before answering: the picture again", "KP_Enter",
+               [INSTRUCTION, "Выбран ребус 5", pictures[5]]),
               ("a right answer typed, Enter", ("монитор", "Return"), [TITLE, PRAISE]),
               # The field keeps a right answer: it is read back whole, to its last letter.
               ("Enter closes the box: back in the field, the answer read back", "Return",

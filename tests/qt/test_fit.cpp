@@ -1,14 +1,11 @@
+#include "Captions.h"
 #include "DecodedPicture.h"
 #include "FormBuilder.h"
 #include "FormDescription.h"
 #include "QuizWindow.h"
 #include "Startup.h"
 
-#include <QFontInfo>
-#include <QLabel>
-#include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTest>
 
 #include <cmath>
@@ -27,29 +24,10 @@ QHash<QString, QWidget*> controlsOf(const QuizWindow& window) {
     return controls;
 }
 
-// Every caption shows whole in the font its control has; none is taller than its control.
+// Every caption shows whole in the form's font; none is taller than its control.
 void checkCaptions(const QuizWindow& window) {
-    for (const ControlRow& row : form1Description.controls) {
-        if (!row.caption) {
-            continue;
-        }
-        QWidget* control = window.control(QString::fromLatin1(row.name));
-        QCOMPARE(QFontInfo(control->font()).family(), QStringLiteral("Liberation Sans"));
-        const QFontMetrics metrics(control->font());
-        int room = control->width();
-        if (row.kind == ControlKind::Button) {
-            room -= 2 * control->style()->pixelMetric(QStyle::PM_ButtonMargin);
-        }
-        const QString caption = QString::fromUtf16(row.caption);
-        QVERIFY2(metrics.horizontalAdvance(caption) <= room &&
-                     metrics.height() <= control->height(),
-                 qPrintable(QStringLiteral("%1: %2 × %3 px needed, %4 × %5 px there")
-                                .arg(QString::fromLatin1(row.name))
-                                .arg(metrics.horizontalAdvance(caption))
-                                .arg(metrics.height())
-                                .arg(room)
-                                .arg(control->height())));
-    }
+    const QStringList problems = captionProblems(window);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 } // namespace

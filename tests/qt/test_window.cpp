@@ -1,4 +1,5 @@
 #include "BoxWatcher.h"
+#include "ClickRoutes.h"
 #include "DecodedPicture.h"
 #include "EntryField.h"
 #include "QuizWindow.h"
@@ -267,6 +268,35 @@ private slots:
         QCOMPARE(boxes.texts().mid(2), (QStringList{QStringLiteral("Правильных ответов:  1"),
                                                     QStringLiteral("Неправильных ответов:  1")}));
         QVERIFY(!boxes.failedToClose);
+    }
+
+    // A numbered button describes the answer field by the chosen puzzle and its picture's words;
+    // from the field's next return on (after a box, by Tab) by the number alone; a button
+    // pressed again says the words again. (That each change comes before screen readers hear
+    // of the focus, the screen-reader test hears.)
+    void chosenPuzzleDescribed() {
+        OpenWindow w;
+        BoxWatcher boxes;
+        QWidget* field = w.text1();
+        const auto words = [](int puzzle, bool withPicture) {
+            return QString::fromStdU16String(chosenPuzzleDescription(puzzle, withPicture));
+        };
+        QCOMPARE(field->accessibleDescription(), QString());
+        w.click("Command5");
+        QCOMPARE(field->accessibleDescription(), words(5, true));
+        w.type(QStringLiteral("ы"));
+        w.key(Qt::Key_Return); // a box, answered: back in the field
+        w.settle();
+        QCOMPARE(boxes.texts(), QStringList{rebuke});
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->accessibleDescription(), words(5, false));
+        w.key(Qt::Key_Tab); // to button 1, and back
+        w.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(field->accessibleDescription(), words(5, false));
+        w.click("Command5");
+        QCOMPARE(field->accessibleDescription(), words(5, true));
+        w.click("Command2");
+        QCOMPARE(field->accessibleDescription(), words(2, true));
     }
 
     // Every box: owned by the window, titled "tamlo", warning icon, a single default OK; closed

@@ -1,4 +1,5 @@
 #define DOCTEST_CONFIG_IMPLEMENT_WITH_MAIN
+#include "ClickRoutes.h"
 #include "FormDescription.h"
 #include "PlatformUpperCase.h"
 #include "TestText.h"
@@ -53,5 +54,21 @@ TEST_CASE("no two pictures share a description") {
             CHECK(std::u16string(pictureBox(a)->accessibleDescription) !=
                   pictureBox(b)->accessibleDescription);
         }
+    }
+}
+
+// Once a numbered button has chosen a puzzle, the answer field names it; until the field first
+// loses the keyboard the picture's own words follow (puzzle N's, which is not the Nth row of the
+// form: the boxes lie in tab order), and afterwards the number alone.
+TEST_CASE("the answer field describes the chosen puzzle, with its picture until it is left") {
+    for (const ClickRoute& route : clickRoutes) {
+        if (!route.puzzle) {
+            continue;
+        }
+        CAPTURE(route.button);
+        const std::u16string number = u"Выбран ребус " + std::u16string(1, u'0' + route.puzzle);
+        CHECK(chosenPuzzleDescription(route.puzzle, false) == number);
+        CHECK(chosenPuzzleDescription(route.puzzle, true) ==
+              number + u". " + pictureBox(route.puzzle)->accessibleDescription);
     }
 }

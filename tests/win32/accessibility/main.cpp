@@ -401,8 +401,12 @@ void checkFocusEvent(Report& report, const Program& program, HWND main, HWND box
 }
 
 // A numbered button pressed: the answer field, which takes the focus, is described by the puzzle
-// it now answers, and a screen reader is told that the description changed (it reads a changed
-// description only when told). The same button again changes nothing, so tells nothing.
+// it now answers and that puzzle's picture in words, and a screen reader is told that the
+// description changed (it reads a changed description only when told), once for each change.
+// Once the field has lost the keyboard it is described by the number alone, so that every
+// return to it is short; a button pressed again brings the words back. (A click gives the
+// button the keyboard first: pressed from the field, the field loses it, says the number
+// alone, then the words again, two changes.)
 void checkChosenPuzzle(Report& report, const Program& program, HWND main,
                        const std::vector<FoundControl>& controls) {
     HWND field = nullptr;
@@ -414,6 +418,14 @@ void checkChosenPuzzle(Report& report, const Program& program, HWND main,
         }
         return HWND{};
     };
+    auto pictureWords = [&](int puzzle) {
+        for (const FoundControl& control : controls) {
+            if (control.row->picture == puzzle) {
+                return formText(control.row->accessibleDescription);
+            }
+        }
+        return std::wstring();
+    };
     for (const FoundControl& control : controls) {
         if (control.row->kind == ControlKind::EntryField) {
             field = control.window;
@@ -424,25 +436,34 @@ void checkChosenPuzzle(Report& report, const Program& program, HWND main,
         return;
     }
     struct Step {
-        const char* button;
-        const wchar_t* description;
+        const char* button; // nullptr: Tab, from the field to the next stop
+        int puzzle;
+        bool withPicture;
         int events; // description changes of the field's client area
     };
     constexpr Step steps[] = {
-        {"Command5", L"Выбран ребус 5", 1},
-        {"Command5", L"Выбран ребус 5", 0},
-        {"Command2", L"Выбран ребус 2", 1},
+        {"Command5", 5, true, 1}, {"Command5", 5, true, 2}, {"Command2", 2, true, 2},
+        {nullptr, 2, false, 1},   {"Command2", 2, true, 1},
     };
     for (const Step& step : steps) {
         winEvents.clear();
-        SendMessageW(button(step.button), BM_CLICK, 0, 0);
-        const bool focused = waitFor(5, [&] { return focusOf(main) == field; });
+        const std::string what = step.button ? step.button : "Tab";
+        if (step.button) {
+            SendMessageW(button(step.button), BM_CLICK, 0, 0);
+        } else {
+            pressKey(VK_TAB);
+        }
+        const bool focused = waitFor(5, [&] { return (focusOf(main) == field) == !!step.button; });
+        const std::wstring expected = L"Выбран ребус " + std::to_wstring(step.puzzle) +
+                                      (step.withPicture ? L". " + pictureWords(step.puzzle) : L"");
         const std::optional<std::wstring> description =
             descriptionOf(objectOf(field, OBJID_CLIENT).Get());
-        report.check(focused && description == step.description,
-                     std::string("after ") + step.button + " the field " +
-                         (focused ? "has" : "lacks") + " the focus and is described as " +
-                         (description ? quoted(*description) : "nothing"));
+        report.check(focused && description == expected,
+                     "after " + what + " the field " +
+                         ((focusOf(main) == field) ? "has" : "lacks") +
+                         " the focus and is described as " +
+                         (description ? quoted(*description) : "nothing") + " (" +
+                         quoted(expected) + " expected)");
         auto count = [&] {
             return std::count_if(winEvents.begin(), winEvents.end(), [&](const WinEvent& e) {
                 return e.event == EVENT_OBJECT_DESCRIPTIONCHANGE && e.window == field &&
@@ -451,8 +472,7 @@ void checkChosenPuzzle(Report& report, const Program& program, HWND main,
         };
         waitHandlingMessages(2, [&] { return count() >= step.events && step.events > 0; });
         collectEvents(0.3); // a second event of the same change would be here by now
-        report.check(count() == step.events, std::string("after ") + step.button + ", " +
-                                                 std::to_string(count()) +
+        report.check(count() == step.events, "after " + what + ", " + std::to_string(count()) +
                                                  " description change events for the field (" +
                                                  std::to_string(step.events) + " expected)");
     }
