@@ -70,7 +70,11 @@ class Speech:
                         LANG="ru_RU.UTF-8" if russian else "C.UTF-8")
         self.env.pop("LC_ALL", None)
         desktop.start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=self.env)
-        self.orca = desktop.start(["orca", "--replace"], env=self.env)
+        # Orca will not start beside another Orca of the same user anywhere on the machine, and
+        # `--replace` kills every other one: as root, where other runs of this test may be
+        # going on, Orca runs where it sees no process but its own (a process-id namespace).
+        own = ["unshare", "--pid", "--fork", "--mount-proc"] if os.geteuid() == 0 else []
+        self.orca = desktop.start([*own, "orca"], env=self.env)
         # Orca says that it is on once it is ready; a program started before that stays
         # unknown to it.
         wait_for("the screen reader to start speaking", lambda: self.lines(), timeout=60)
