@@ -5,7 +5,9 @@
 // program's thread has queued are its own whatever window goes meanwhile, and a key that comes
 // while no window of the program is active goes nowhere (the system drops it), so the program
 // must never be left without an active window while a box goes. The letters that do not reach
-// the field are told with where the box and the keyboard were when each was sent.
+// the field are told with where the box and the keyboard were when each was sent. Then the results
+// are answered with Enter twice, 3 to 40 ms apart: the second press, made while the second box is
+// on its way, answers that box.
 //
 // KUMBRY_EVENTS sets the number of boxes (100 by default).
 
@@ -49,6 +51,43 @@ std::uint32_t numberFrom(const wchar_t* variable, std::uint32_t otherwise) {
         return otherwise;
     }
     return static_cast<std::uint32_t>(std::wcstoul(value, nullptr, 10));
+}
+
+// The results answered with Enter twice, the second press a few milliseconds after the first,
+// while the second box is being made: it closes the second box.
+void answerResultsTwice(Report& report, Quiz& quiz) {
+    for (int apart : {3, 10, 20, 40}) {
+        int leftOpen = 0;
+        constexpr int rounds = 5;
+        for (int i = 0; i < rounds; ++i) {
+            clickWindow(quiz.control("Command9"));
+            const std::optional<Box> box =
+                quiz.waitInputTaken() ? quiz.waitBox() : std::optional<Box>();
+            if (!box || !waitFor(5, [&] {
+                    HWND focus = focusOf(box->window);
+                    return GetForegroundWindow() == box->window && focus &&
+                           GetParent(focus) == box->window;
+                })) {
+                report.fail("the first results box does not come with the keyboard");
+                return;
+            }
+            pressKey(VK_RETURN);
+            spin(apart * 1000.0);
+            pressKey(VK_RETURN);
+            const bool taken =
+                waitFor(5, [&] { return !IsWindow(box->window); }) && quiz.waitInputTaken();
+            if (!taken || quiz.openBox()) {
+                ++leftOpen;
+                quiz.closeStrayBoxes();
+                quiz.waitInputTaken();
+            }
+        }
+        report.check(leftOpen == 0, "Enter " + std::to_string(apart) +
+                                        " ms after the Enter that answers the first results "
+                                        "box answers the second: " +
+                                        std::to_string(rounds - leftOpen) + " of " +
+                                        std::to_string(rounds));
+    }
 }
 
 } // namespace
@@ -135,4 +174,5 @@ void typeOnScenario(Report& report, const std::wstring& path) {
                      " letters typed on as " + std::to_string(closed) +
                      " boxes went reach the field (" + std::to_string(boxesLosing) +
                      " boxes lost some)");
+    answerResultsTwice(report, quiz);
 }
