@@ -3,6 +3,8 @@
 #include "Text.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 void showMessageBox(HWND owner, std::u16string_view prompt) {
     // The prompt is copied for its terminating null; the button's text is the system's own, in
@@ -16,14 +18,26 @@ namespace {
 // The owner held back on this thread (one window thread, one owner at a time).
 HWND heldWindow = nullptr;
 
+// The boxes that ended while the owner is held, kept (hidden) until it is let go.
+std::vector<HWND> keptBoxes;
+
 bool isHeld(HWND window) {
     return window && heldWindow && (window == heldWindow || IsChild(heldWindow, window));
 }
 
 LRESULT CALLBACK cbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    const HWND window = reinterpret_cast<HWND>(wParam);
     // Nonzero refuses the activation or the focus.
-    if ((code == HCBT_ACTIVATE || code == HCBT_SETFOCUS) &&
-        isHeld(reinterpret_cast<HWND>(wParam))) {
+    if ((code == HCBT_ACTIVATE || code == HCBT_SETFOCUS) && isHeld(window)) {
+        return 1;
+    }
+    // A box of the held owner that ends as the active window stays, hidden, until the owner is
+    // let go: refused the owner, its going would leave the thread with no active window, and keys
+    // that come then would be dropped for want of one. Not while the owner itself goes, which
+    // disables it first (an ending box enables it again).
+    if (code == HCBT_DESTROYWND && heldWindow && window == GetActiveWindow() &&
+        GetWindow(window, GW_OWNER) == heldWindow && IsWindowEnabled(heldWindow)) {
+        keptBoxes.push_back(window);
         return 1;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -43,6 +57,11 @@ HeldOwner::HeldOwner(HWND owner) : owner(owner) {
 
 HeldOwner::~HeldOwner() {
     heldWindow = nullptr;
+    // The last box kept is the active window: destroyed, it hands the activation on to the
+    // owner, as a box does that ends unheld.
+    for (HWND box : std::exchange(keptBoxes, {})) {
+        DestroyWindow(box);
+    }
     // The boxes are gone (each box re-enables its owner as it ends). A box took the foreground
     // from the window, or it would have been made active again: the window takes it back now,
     // which the thread may do as the last box's thread, and focuses its control on activation.

@@ -9,7 +9,7 @@ PREFIX is a prepared Wine prefix; it is copied, never used itself. --screen sets
 size (by default one big enough for the window at the DPI). With --shots, the screen is
 saved as DIR/SCENARIO-NAME.png wherever the driver asks for a picture named NAME. The driver
 learns the screen's DPI from KUMBRY_DPI, and the random input's seed and length (--seed, --events)
-from KUMBRY_SEED and KUMBRY_EVENTS. With --desktop, every Windows program of the run shows in
+from KUMBRY_SEED and KUMBRY_EVENTS (for the typing-on scenario, --events is the number of boxes). With --desktop, every Windows program of the run shows in
 Wine's virtual desktop (one X window as big as the screen, inside which Wine alone places and
 frames the windows, as Windows does), not as X windows of their own.
 """

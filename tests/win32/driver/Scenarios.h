@@ -23,6 +23,7 @@ void startupScenario(Report& report, const std::wstring& path);
 void randomScenario(Report& report, const std::wstring& path);
 void focusContrastScenario(Report& report, const std::wstring& path);
 void fitScenario(Report& report, const std::wstring& path);
+void typeOnScenario(Report& report, const std::wstring& path);
 
 // Checks shared by scenarios: every caption of the form fits its control and is drawn whole in
 // the form's font at `dpi` (each failure's text begins with `when`).

@@ -15,7 +15,7 @@ constexpr Scenario scenarios[] = {
     {L"lifetime", lifetimeScenario}, {L"dpichange", dpiChangeScenario},
     {L"dialog", dialogScenario},     {L"startup", startupScenario},
     {L"random", randomScenario},     {L"focuscontrast", focusContrastScenario},
-    {L"fit", fitScenario},
+    {L"fit", fitScenario},           {L"typeon", typeOnScenario},
 };
 
 } // namespace
