@@ -1,5 +1,7 @@
 #include "QuizStyle.h"
 
+#include "FocusRing.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QPainter>
@@ -9,7 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -43,33 +45,48 @@ QPixmap warningSign(int size, int ratio) {
     return pixmap;
 }
 
-// A colour's relative luminance, as the WCAG define it.
-qreal luminance(QRgb colour) {
-    const auto linear = [](int c) {
-        const qreal v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
-           0.0722 * linear(qBlue(colour));
+Colour colourOf(QRgb rgb) {
+    return {std::uint8_t(qRed(rgb)), std::uint8_t(qGreen(rgb)), std::uint8_t(qBlue(rgb))};
 }
 
-qreal ratio(qreal a, qreal b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+// A little over 3:1, so that rounding never takes the ring below it.
+constexpr double enough = 3.05;
+
+// The colours a ring may take, in the order they are preferred: the palette's highlight; its
+// hue made lighter or darker, nearest first; then black and white.
+std::vector<Colour> ringCandidates(const QColor& highlight) {
+    std::vector<Colour> candidates{colourOf(highlight.rgb())};
+    const QColor hsl = highlight.toHsl();
+    for (int step = 3; step <= 255; step += 3) {
+        for (int lightness : {hsl.lightness() - step, hsl.lightness() + step}) {
+            if (lightness >= 0 && lightness <= 255) {
+                candidates.push_back(
+                    colourOf(QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).rgb()));
+            }
+        }
+    }
+    candidates.push_back({0, 0, 0});
+    candidates.push_back({255, 255, 255});
+    return candidates;
+}
+
+QColor qColour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 // The pixels of `image` from `from` to `to` pixels in from its edge, on every side; the
 // corners, which styles round, are left out.
-void edgePixels(const QImage& image, int from, int to, int corner, std::vector<QRgb>& into) {
+void edgePixels(const QImage& image, int from, int to, int corner, std::vector<Colour>& into) {
     const int w = image.width(), h = image.height();
     if (w <= 2 * (to + corner) || h <= 2 * (to + corner)) {
         return;
     }
     for (int d = from; d < to; ++d) {
         for (int x = corner; x < w - corner; ++x) {
-            into.push_back(image.pixel(x, d));
-            into.push_back(image.pixel(x, h - 1 - d));
+            into.push_back(colourOf(image.pixel(x, d)));
+            into.push_back(colourOf(image.pixel(x, h - 1 - d)));
         }
         for (int y = corner; y < h - corner; ++y) {
-            into.push_back(image.pixel(d, y));
-            into.push_back(image.pixel(w - 1 - d, y));
+            into.push_back(colourOf(image.pixel(d, y)));
+            into.push_back(colourOf(image.pixel(w - 1 - d, y)));
         }
     }
 }
@@ -99,73 +116,6 @@ QImage drawn(const QRect& rect, const QPaintDevice* device, const QColor& window
 
 } // namespace
 
-namespace {
-
-// The luminances of a set of colours. A colour is least distinct from the one nearest it in
-// luminance, just below or just above it.
-struct Range {
-    std::vector<qreal> levels;
-    explicit Range(const std::vector<QRgb>& colours) {
-        for (QRgb colour : colours) {
-            levels.push_back(luminance(colour));
-        }
-        std::sort(levels.begin(), levels.end());
-        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    }
-    qreal weakest(const QColor& colour) const {
-        const qreal l = luminance(colour.rgb());
-        const auto above = std::lower_bound(levels.begin(), levels.end(), l);
-        qreal least = 21;
-        if (above != levels.end()) {
-            least = ratio(l, *above);
-        }
-        if (above != levels.begin()) {
-            least = std::min(least, ratio(l, *std::prev(above)));
-        }
-        return least;
-    }
-};
-
-// A little over 3:1, so that rounding never takes the ring below it.
-constexpr qreal enough = 3.05;
-
-} // namespace
-
-QColor QuizStyle::focusColour(const QColor& highlight, const std::vector<QRgb>& neighbours) {
-    const Range range(neighbours);
-    if (range.weakest(highlight) >= enough) {
-        return highlight;
-    }
-    // The highlight's shades, nearest first, then black and white.
-    const QColor hsl = highlight.toHsl();
-    QColor best = highlight;
-    qreal bestContrast = range.weakest(highlight);
-    for (int step = 3; step <= 255; step += 3) {
-        for (int lightness : {hsl.lightness() - step, hsl.lightness() + step}) {
-            if (lightness < 0 || lightness > 255) {
-                continue;
-            }
-            const QColor shade =
-                QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
-            const qreal c = range.weakest(shade);
-            if (c >= enough) {
-                return shade;
-            }
-            if (c > bestContrast) {
-                best = shade;
-                bestContrast = c;
-            }
-        }
-    }
-    for (const QColor& plain : {QColor(Qt::black), QColor(Qt::white)}) {
-        if (range.weakest(plain) > bestContrast) {
-            best = plain;
-            bestContrast = range.weakest(plain);
-        }
-    }
-    return best;
-}
-
 QuizStyle::Ring QuizStyle::ringColours(const QImage& unfocused, const QImage& focused,
                                        const QColor& window, const QColor& highlight, int width) {
     const qreal density = unfocused.devicePixelRatio();
@@ -173,24 +123,14 @@ QuizStyle::Ring QuizStyle::ringColours(const QImage& unfocused, const QImage& fo
     const int line = std::max(1, int(std::lround(density)));
     const int corner = int(std::ceil(4 * density));
     // The ring stands out from the window and from what it covers, and from what lies just
-    // inside it with the focus.
-    std::vector<QRgb> around{window.rgb()}, inside;
-    edgePixels(unfocused, 0, deep, corner, around);
+    // inside it with the focus; a line, where one is needed, from what it covers and touches.
+    std::vector<Colour> covered{colourOf(window.rgb())}, inside, underLine;
+    edgePixels(unfocused, 0, deep, corner, covered);
     edgePixels(focused, deep, deep + line, corner, inside);
-    std::vector<QRgb> all = around;
-    all.insert(all.end(), inside.begin(), inside.end());
-    const QColor one = focusColour(highlight, all);
-    if (Range(all).weakest(one) >= enough) {
-        return {one, {}};
-    }
-    // Where no colour stands out from all of it (a dark window, a mid-grey frame, a white
-    // picture), the ring is drawn against the window and what it covers, and a line of another
-    // colour just inside it stands out from the ring, from what it covers and from what lies
-    // inside it.
-    const QColor ring = focusColour(highlight, around);
-    std::vector<QRgb> lineNeighbours{ring.rgb()};
-    edgePixels(focused, deep, deep + 2 * line, corner, lineNeighbours);
-    return {ring, focusColour(highlight, lineNeighbours)};
+    edgePixels(focused, deep, deep + 2 * line, corner, underLine);
+    const RingAndLine chosen =
+        ringAndLine(ringCandidates(highlight), covered, inside, underLine, enough);
+    return {qColour(chosen.ring), chosen.line ? qColour(*chosen.line) : QColor()};
 }
 
 void QuizStyle::drawFocusRing(QPainter* painter, const QRect& rect, const Ring& colours,

@@ -4,7 +4,6 @@
 #include <QProxyStyle>
 
 #include <functional>
-#include <vector>
 
 // The desktop's own style, with the message box drawn from the program's own means (its
 // warning sign is painted here, and its OK button carries no icon), and the keyboard focus
@@ -28,12 +27,6 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
 
-    // The colour that shows the focus next to all of `neighbours`: the palette's highlight
-    // where it stands out at least 3:1 (the WCAG contrast ratio) from each of them; else the
-    // highlight's hue made lighter or darker, as little as will do; else, where no shade of it
-    // does, whichever of those shades, black and white stands out most from the least distinct
-    // neighbour.
-    static QColor focusColour(const QColor& highlight, const std::vector<QRgb>& neighbours);
     // A focus ring's colour, and where it needs one, the colour of a 1 px line just inside it.
     struct Ring {
         QColor ring, line;

@@ -12,7 +12,6 @@
 
 #include <commctrl.h>
 
-#include <cmath>
 #include <string>
 
 namespace {
@@ -29,10 +28,9 @@ constexpr int clientLeftTwips = 60;
 constexpr int clientTopTwips = 345;
 
 // The form's client area in pixels at `dpi`.
-SIZE formClientSize(UINT dpi) {
-    const int d = static_cast<int>(dpi);
-    return {twipsToPixels(form1Description.clientWidth, d),
-            twipsToPixels(form1Description.clientHeight, d)};
+SIZE clientSizeAt(UINT dpi) {
+    const PixelSize size = formClientSize(static_cast<int>(dpi));
+    return {size.width, size.height};
 }
 
 // What the frame adds to the client area, as AdjustWindowRectEx reckons it at `dpi`.
@@ -40,6 +38,16 @@ SIZE frameSizeAt(UINT dpi) {
     RECT rect{0, 0, 0, 0};
     adjustWindowRectForDpi(rect, windowStyle, windowExStyle, dpi);
     return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+PixelRect pixelRect(const RECT& rect) {
+    return {static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
+            static_cast<int>(rect.bottom)};
+}
+
+RECT movedOnto(const RECT& rect, const RECT& workArea) {
+    const PixelRect moved = movedOnto(pixelRect(rect), pixelRect(workArea));
+    return {moved.left, moved.top, moved.right, moved.bottom};
 }
 
 RECT workAreaOf(HMONITOR monitor) {
@@ -52,30 +60,11 @@ RECT workAreaOf(HMONITOR monitor) {
 }
 
 // The DPI the form is laid out at on a screen of `screenDpi` with `workArea`, the window's frame
-// adding `frame`: the screen's own where the window fits, otherwise the largest at which it does.
+// adding `frame`.
 UINT layoutDpiFor(UINT screenDpi, const RECT& workArea, SIZE frame) {
-    const int width = workArea.right - workArea.left, height = workArea.bottom - workArea.top;
-    const double scale =
-        fittingScale(double(screenDpi) / standardDpi, width, height, frame.cx, frame.cy);
-    UINT layout = std::min(screenDpi, static_cast<UINT>(std::floor(scale * standardDpi + 1e-9)));
-    // The twips are rounded to pixels edge by edge: a pixel more than the scale reckons is
-    // possible.
-    const UINT least = standardDpi / 4;
-    for (SIZE client = formClientSize(layout);
-         layout > least && (client.cx + frame.cx > width || client.cy + frame.cy > height);
-         client = formClientSize(--layout)) {
-    }
-    return layout;
-}
-
-// `rect` moved just enough to lie on `workArea`, where it fits; its top-left corner stays on it
-// where it does not.
-RECT movedOnto(RECT rect, const RECT& workArea) {
-    OffsetRect(&rect, std::min(0L, workArea.right - rect.right),
-               std::min(0L, workArea.bottom - rect.bottom));
-    OffsetRect(&rect, std::max(0L, workArea.left - rect.left),
-               std::max(0L, workArea.top - rect.top));
-    return rect;
+    const PixelRect area = pixelRect(workArea);
+    return static_cast<UINT>(layoutDpi(static_cast<int>(screenDpi), {area.width(), area.height()},
+                                       {static_cast<int>(frame.cx), static_cast<int>(frame.cy)}));
 }
 
 // The window's rectangle, with the frame AdjustWindowRectEx reckons at `screenDpi`, around the
@@ -83,7 +72,7 @@ RECT movedOnto(RECT rect, const RECT& workArea) {
 // that the window stays on the primary screen's work area.
 RECT windowRectAt(UINT layoutDpi, UINT screenDpi) {
     const int d = static_cast<int>(layoutDpi);
-    const SIZE client = formClientSize(layoutDpi);
+    const SIZE client = clientSizeAt(layoutDpi);
     RECT rect{twipsToPixels(clientLeftTwips, d), twipsToPixels(clientTopTwips, d), 0, 0};
     rect.right = rect.left + client.cx;
     rect.bottom = rect.top + client.cy;
@@ -251,7 +240,7 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // Asked before a change of DPI (per-monitor version 2, where the system scales the
         // frame): the size for the form's client area at the new DPI.
         const UINT newDpi = static_cast<UINT>(wParam);
-        const SIZE client = formClientSize(newDpi);
+        const SIZE client = clientSizeAt(newDpi);
         RECT rect{0, 0, client.cx, client.cy};
         adjustWindowRectForDpi(rect, windowStyle, windowExStyle, newDpi);
         *reinterpret_cast<SIZE*>(lParam) = {rect.right - rect.left, rect.bottom - rect.top};
@@ -417,7 +406,7 @@ void QuizWindow::fitClientArea(const POINT* topLeft) {
     if (IsIconic(window)) {
         return; // no client area to measure
     }
-    const SIZE wanted = formClientSize(dpi);
+    const SIZE wanted = clientSizeAt(dpi);
     // A second try where the frame changed with the size (a caption that wraps its buttons).
     for (int attempt = 0; attempt < 2; ++attempt) {
         RECT outer{}, client{};
