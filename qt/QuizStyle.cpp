@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -99,6 +100,14 @@ bool ringed(const QStyleOption* option, const QWidget* widget) {
            !qobject_cast<const QDialog*>(widget->window());
 }
 
+// The density of the device a painter paints on.
+qreal densityOf(const QPainter* painter) {
+    return painter->device() ? painter->device()->devicePixelRatioF() : 1;
+}
+
+// What tells one palette's colours from another's.
+qint64 paletteKey(const QStyleOption* option) { return option->palette.cacheKey(); }
+
 // A control drawn by `draw` into an image the size of `rect` at the density of `device`, over
 // the window's colour.
 template <typename Draw>
@@ -151,6 +160,10 @@ void QuizStyle::drawFocusRing(QPainter* painter, const QRect& rect, const Ring& 
 // over their outer edge, where every style draws a border, so that the face and the caption
 // stay as they are. Its colour is chosen against the control as the style draws it, with the
 // focus and without.
+// The desktop's style draws the button and the field as it does, focus and all; a ring goes
+// over their outer edge, where every style draws a border, so that the face and the caption
+// stay as they are. Its colour is chosen against the control as the style draws it, with the
+// focus and without, once for each look.
 void QuizStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -158,8 +171,17 @@ void QuizStyle::drawControl(ControlElement element, const QStyleOption* option, 
     if (element == CE_PushButton && button && ringed(option, widget)) {
         QStyleOptionButton plain = *button;
         plain.state &= ~State_HasFocus;
-        ringFor(option, &plain, painter, [&](const QStyleOption* look, QPainter* into) {
-            QProxyStyle::drawControl(element, look, into, widget);
+        const Look look{.element = int(element),
+                        .size = option->rect.size(),
+                        .density = densityOf(painter),
+                        .palette = paletteKey(option),
+                        .style = baseStyle(),
+                        .state = plain.state,
+                        .text = button->text,
+                        .features = int(button->features),
+                        .lineWidth = 0};
+        ringFor(look, option, &plain, painter, [&](const QStyleOption* o, QPainter* into) {
+            QProxyStyle::drawControl(element, o, into, widget);
         });
     }
 }
@@ -171,23 +193,52 @@ void QuizStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     if (element == PE_PanelLineEdit && frame && ringed(option, widget)) {
         QStyleOptionFrame plain = *frame;
         plain.state &= ~State_HasFocus;
-        ringFor(option, &plain, painter, [&](const QStyleOption* look, QPainter* into) {
-            QProxyStyle::drawPrimitive(element, look, into, widget);
+        // Primitive elements are numbered apart from control elements.
+        const Look look{.element = 0x10000 + int(element),
+                        .size = option->rect.size(),
+                        .density = densityOf(painter),
+                        .palette = paletteKey(option),
+                        .style = baseStyle(),
+                        .state = plain.state,
+                        .text = QString(),
+                        .features = int(frame->features),
+                        .lineWidth = frame->lineWidth};
+        ringFor(look, option, &plain, painter, [&](const QStyleOption* o, QPainter* into) {
+            QProxyStyle::drawPrimitive(element, o, into, widget);
         });
     }
 }
 
-void QuizStyle::ringFor(const QStyleOption* focused, const QStyleOption* unfocused,
-                        QPainter* painter,
-                        const std::function<void(const QStyleOption*, QPainter*)>& draw) {
-    const QColor window = focused->palette.color(QPalette::Window);
-    const auto look = [&](const QStyleOption* option) {
-        return drawn(focused->rect, painter->device(), window,
-                     [&](QPainter* into) { draw(option, into); });
-    };
-    drawFocusRing(painter, focused->rect,
-                  ringColours(look(unfocused), look(focused), window,
-                              focused->palette.color(QPalette::Highlight)));
+void QuizStyle::ringFor(const Look& look, const QStyleOption* focused,
+                        const QStyleOption* unfocused, QPainter* painter,
+                        const std::function<void(const QStyleOption*, QPainter*)>& draw) const {
+    auto known = std::find_if(rings.begin(), rings.end(),
+                              [&](const Chosen& chosen) { return chosen.look == look; });
+    // A style may animate a control's look for a moment after its state changes (a frame
+    // fading to the focus colour): until that is over, the ring is chosen again at each paint,
+    // against the look as it is then.
+    if (known == rings.end() || !known->since.hasExpired(settleMs)) {
+        const QColor window = focused->palette.color(QPalette::Window);
+        const auto image = [&](const QStyleOption* option) {
+            return drawn(focused->rect, painter->device(), window,
+                         [&](QPainter* into) { draw(option, into); });
+        };
+        const Ring ring = ringColours(image(unfocused), image(focused), window,
+                                      focused->palette.color(QPalette::Highlight));
+        if (known != rings.end()) {
+            known->ring = ring;
+        } else {
+            // A control has few looks (hovered, pressed, another size or scheme); a long run
+            // of scheme changes starts the list afresh rather than keeping every one.
+            if (rings.size() >= 32) {
+                rings.clear();
+            }
+            rings.push_back({look, ring, {}});
+            known = std::prev(rings.end());
+            known->since.start();
+        }
+    }
+    drawFocusRing(painter, focused->rect, known->ring);
 }
 
 int QuizStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
