@@ -6,11 +6,10 @@
 #include "FormFit.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
+#include "PushButton.h"
 #include "Text.h"
 #include "Win32UpperCase.h"
 #include "resource.h"
-
-#include <commctrl.h>
 
 #include <string>
 
@@ -100,50 +99,21 @@ int fixedSizeShowCommand(int showCommand) {
 
 bool isTabStop(HWND control) { return GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP; }
 
+// Ends what it holds when it goes out of scope, on every way out.
+template <class Held> class ReleaseOnExit {
+public:
+    explicit ReleaseOnExit(std::optional<Held>& held) : held(held) {}
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+    ~ReleaseOnExit() { held.reset(); }
+
+private:
+    std::optional<Held>& held;
+};
+
 // WM_GETDPISCALEDSIZE, which Windows 10 (1703 and later) sends; the headers name it only for
 // programs that need that system.
 constexpr UINT getDpiScaledSize = 0x02E4;
-
-constexpr UINT_PTR pushButtonSubclass = 1;
-
-// A push button of the form, subclassed: it looks like the default button (the one Enter would
-// press) exactly while it has the keyboard focus in the window, however the focus came or went. The
-// form has no default button of its own, so when the focus is elsewhere no button looks default.
-// Whatever else gives a button that look (the dialog keys' own bookkeeping, say) lasts only until
-// the focus moves.
-LRESULT CALLBACK pushButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
-                                UINT_PTR id, DWORD_PTR) {
-    const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
-    switch (message) {
-    case WM_GETDLGCODE:
-        // A character typed on the button is the button's own, and it ignores it: that spares
-        // the dialog keys a search through every control for a mnemonic at each character (the
-        // form has none).
-        return result | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-        SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-        // As a button with BS_NOTIFY tells it (which would also turn its double clicks into
-        // one click).
-        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_SETFOCUS),
-                     reinterpret_cast<LPARAM>(button));
-        break;
-    case WM_KILLFOCUS: {
-        // The look stays while the window is inactive (a message box in front of it, say), as
-        // the focus is given back there when it is active again.
-        const HWND to = reinterpret_cast<HWND>(wParam);
-        if (to && GetAncestor(to, GA_ROOT) == GetAncestor(button, GA_ROOT)) {
-            SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        }
-        break;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(button, pushButtonProc, id);
-        break;
-    default:
-        break;
-    }
-    return result;
-}
 
 } // namespace
 
@@ -267,10 +237,11 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-template <class Procedure> void QuizWindow::callProcedure(Procedure&& procedure) {
-    procedure();
-    // Whatever boxes it showed are closed: the window is active again.
-    heldOwner.reset();
+template <class Call> void QuizWindow::callProcedure(Call&& call) {
+    // Whatever boxes the procedure showed are closed when it ends, however it ends: the window
+    // is active again.
+    const ReleaseOnExit release{heldOwner};
+    call();
 }
 
 void QuizWindow::onCreate() {
@@ -282,7 +253,7 @@ void QuizWindow::onCreate() {
     setFormFont(controls, font.get());
     for (const FormControl& control : controls) {
         if (control.row->kind == ControlKind::Button) {
-            SetWindowSubclass(control.window, pushButtonProc, pushButtonSubclass, 0);
+            makeFocusedButtonDefault(control.window);
         }
     }
     text1.emplace(control("Text1"), [this](std::int16_t& keyAscii) {
