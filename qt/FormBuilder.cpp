@@ -142,6 +142,13 @@ private:
         }
         lastFrame = margins;
         const qreal ratio = screen->devicePixelRatio();
+        if (usableScale(ratio) != ratio) {
+            // A screen of no density at all (the toolkit's scale factor set to 0, NaN or
+            // infinity) has no geometry in logical pixels to fit to either: the form is laid
+            // out as at scale 1, where the window system puts it.
+            layOutAt(1);
+            return;
+        }
         // At a fractional ratio the frame's logical size is rounded: a logical pixel is kept
         // free all round, so that rounding never puts the frame's edge off the work area.
         const bool fractional = !qFuzzyCompare(ratio, std::round(ratio));
@@ -150,16 +157,20 @@ private:
         const qreal scale = logicalFittingScale(
             ratio, {area.width(), area.height()},
             {margins.left() + margins.right(), margins.top() + margins.bottom()}, form);
-        if (!qFuzzyCompare(scale, current)) {
-            current = scale;
-            layOutForm(window, form, controls, scale);
-        }
+        layOutAt(scale);
         // A window is placed by the window manager when it is first mapped: until then there
         // is nowhere to move it from.
         const QRect outer = window.geometry() + margins;
         if (framed() && !area.contains(outer)) {
             const PixelRect moved = movedOnto(pixelRect(outer), pixelRect(area));
             window.move(window.pos() + QPoint(moved.left - outer.left(), moved.top - outer.top()));
+        }
+    }
+
+    void layOutAt(qreal scale) {
+        if (!qFuzzyCompare(scale, current)) {
+            current = scale;
+            layOutForm(window, form, controls, scale);
         }
     }
 

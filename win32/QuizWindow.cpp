@@ -141,9 +141,13 @@ QuizWindow::QuizWindow(HINSTANCE instance) : instance(instance), form(*this, win
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
     dpi = layoutDpiFor(screenDpi, workArea, frameSizeAt(screenDpi));
     const RECT rect = windowRectAt(dpi, screenDpi);
-    CreateWindowExW(windowExStyle, className, wide(form1Description.caption), windowStyle,
-                    rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
-                    nullptr, instance, this);
+    // The handle is kept from WM_NCCREATE on; a creation that fails after it (the window
+    // destroyed again before CreateWindowExW returns) must not leave it behind.
+    if (!CreateWindowExW(windowExStyle, className, wide(form1Description.caption), windowStyle,
+                         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                         nullptr, nullptr, instance, this)) {
+        window = nullptr;
+    }
 }
 
 void QuizWindow::show(int showCommand) {
@@ -168,7 +172,11 @@ LRESULT CALLBACK QuizWindow::windowProc(HWND window, UINT message, WPARAM wParam
         return DefWindowProcW(window, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
+        // The last message the window gets: its handle is no one's from now on.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        const LRESULT result = self->handleMessage(message, wParam, lParam);
+        self->window = nullptr;
+        return result;
     }
     return self->handleMessage(message, wParam, lParam);
 }
