@@ -400,6 +400,47 @@ void closeWindow(Window w) {
     XFlush(dpy);
 }
 
+// A program's top-level window: the first one mapped that carries its pid and is more than a
+// dot. The run ends if the program ends first, or shows none within 20 s of `since`.
+Window ownWindow(Watcher& watcher, pid_t pid, double since) {
+    for (;;) {
+        watcher.pump(1);
+        const auto seen = watcher.mappedWindow([&](Window w) {
+            XWindowAttributes a{};
+            return pidOf(w) == pid && XGetWindowAttributes(dpy, w, &a) && a.width > 100 &&
+                   a.height > 100;
+        });
+        if (seen) {
+            return seen->window;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            die("the program ended before showing a window");
+        }
+        if (nowMs() - since > 20000) {
+            kill(pid, SIGKILL);
+            die("no window within 20 s");
+        }
+    }
+}
+
+// Closes the window as its close box does and reaps the program (killed after 5 s); its wait
+// status, and what it used into `usage`.
+int closeAndReap(Window window, pid_t pid, rusage* usage) {
+    closeWindow(window);
+    int status = 0;
+    const double closedAt = nowMs();
+    pid_t ended = 0;
+    while ((ended = wait4(pid, &status, WNOHANG, usage)) == 0 && nowMs() - closedAt < 5000) {
+        sleepMs(1);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        wait4(pid, &status, 0, usage);
+    }
+    return status;
+}
+
 int startup(int argc, char** argv) {
     double settleMs = 1500;
     bool askBeforeClose = false;
@@ -428,29 +469,8 @@ int startup(int argc, char** argv) {
         die(std::string("cannot start ") + argv[i] + ": " + std::strerror(err));
     }
 
-    // Its top-level window: the first one mapped that carries its pid and is more than a dot.
-    Window window = 0;
+    const Window window = ownWindow(watcher, pid, t0);
     double mappedAt = 0;
-    while (!window) {
-        watcher.pump(1);
-        const auto seen = watcher.mappedWindow([&](Window w) {
-            XWindowAttributes a{};
-            return pidOf(w) == pid && XGetWindowAttributes(dpy, w, &a) && a.width > 100 &&
-                   a.height > 100;
-        });
-        if (seen) {
-            window = seen->window;
-            break;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            die("the program ended before showing a window");
-        }
-        if (nowMs() - t0 > 20000) {
-            kill(pid, SIGKILL);
-            die("no window within 20 s");
-        }
-    }
     // Mapped is not yet on screen: the window manager maps its frame after the window.
     while (!viewable(window)) {
         sleepMs(0.25);
@@ -472,18 +492,8 @@ int startup(int argc, char** argv) {
         }
     }
 
-    closeWindow(window);
-    int status = 0;
     rusage usage{};
-    const double closedAt = nowMs();
-    pid_t ended = 0;
-    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0 && nowMs() - closedAt < 5000) {
-        sleepMs(1);
-    }
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        wait4(pid, &status, 0, &usage);
-    }
+    const int status = closeAndReap(window, pid, &usage);
     std::printf(
         "{\"mapped_ms\": %.3f, \"first_frame_ms\": %.3f, \"grabs\": %zu, "
         "\"settled_grabs\": %zu, \"vmhwm_kb\": %ld, \"maxrss_kb\": %ld, "
@@ -683,21 +693,7 @@ int keys(int argc, char** argv) {
     if (int err = posix_spawn(&pid, argv[i], nullptr, nullptr, argv + i, environ)) {
         die(std::string("cannot start ") + argv[i] + ": " + std::strerror(err));
     }
-    Window window = 0;
-    const double t0 = nowMs();
-    while (!window) {
-        watcher.pump(1);
-        if (const auto seen = watcher.mappedWindow([&](Window w) {
-                XWindowAttributes a{};
-                return pidOf(w) == pid && XGetWindowAttributes(dpy, w, &a) && a.width > 100 &&
-                       a.height > 100;
-            })) {
-            window = seen->window;
-        } else if (nowMs() - t0 > 20000) {
-            kill(pid, SIGKILL);
-            die("no window within 20 s");
-        }
-    }
+    const Window window = ownWindow(watcher, pid, nowMs());
     while (!viewable(window)) {
         sleepMs(0.25);
     }
@@ -742,17 +738,8 @@ int keys(int argc, char** argv) {
         sleepMs(40);
     }
     const double cpuAfter = cpuNs(pid);
-    closeWindow(window);
-    int status = 0;
-    const double closedAt = nowMs();
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && nowMs() - closedAt < 5000) {
-        sleepMs(1);
-    }
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+    rusage usage{};
+    closeAndReap(window, pid, &usage);
     if (latencies.empty()) {
         die("no key was drawn");
     }
