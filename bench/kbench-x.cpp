@@ -313,8 +313,7 @@ public:
     // The hash of a part of the window, `width` × `height` pixels from (`x`, `y`).
     std::optional<size_t> grab(Window w, const XWindowAttributes& a, int x, int y, int width,
                                int height) {
-        if (!image || image->width != width || image->height != height ||
-            image->depth != a.depth) {
+        if (!image || image->width != width || image->height != height || image->depth != a.depth) {
             if (image) {
                 image->data = nullptr;
                 XDestroyImage(image);
