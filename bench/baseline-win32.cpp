@@ -9,6 +9,8 @@
 //                                  the same, but the 12 labels are drawn by the window itself
 //                                  instead of being STATIC windows of their own
 //   baseline-win32.exe --box       Enter shows a MessageBoxW titled "tamlo", as a verdict does
+//   baseline-win32.exe --controls --box
+//                                  the 28 controls, and Enter shows that MessageBoxW
 //   baseline-win32.exe --kept-box  Enter shows a box window made once at start-up and hidden
 //                                  again by its OK button, instead of a new MessageBoxW each time
 #include <windows.h>
@@ -31,6 +33,8 @@ constexpr wchar_t boxText[] = L"Правильно! Это слово - МОНИ
 enum class Mode { OneText, Controls, Box, KeptBox };
 Mode mode = Mode::OneText;
 bool drawnLabels = false;
+// The 28 controls' window showing the MessageBoxW on Enter.
+bool controlsBox = false;
 HFONT font = nullptr;
 HWND keptBox = nullptr;
 bool keptBoxOpen = false;
@@ -100,7 +104,7 @@ HWND makeKeptBox(HWND owner) {
 }
 
 void showVerdict(HWND window) {
-    if (mode == Mode::Box) {
+    if (mode == Mode::Box || controlsBox) {
         MessageBoxW(window, boxText, L"tamlo", MB_OK | MB_ICONWARNING);
     } else if (mode == Mode::KeptBox && !keptBoxOpen) {
         keptBoxOpen = true;
@@ -145,6 +149,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // Enter, as the dialog keys give it to a window that has no default button.
         if (LOWORD(wParam) == IDOK && !lParam) {
             showVerdict(window);
+        } else if (controlsBox && HIWORD(wParam) == BN_CLICKED && lParam) {
+            // A numbered button gives the field the keyboard, as the program's do.
+            SetFocus(GetDlgItem(window, 101));
         }
         return 0;
     case WM_PAINT: {
@@ -178,6 +185,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
     if (std::wcsstr(commandLine, L"--controls")) {
         mode = Mode::Controls;
         drawnLabels = std::wcsstr(commandLine, L"--drawn-labels") != nullptr;
+        controlsBox = std::wcsstr(commandLine, L"--box") != nullptr;
     } else if (std::wcsstr(commandLine, L"--kept-box")) {
         mode = Mode::KeptBox;
     } else if (std::wcsstr(commandLine, L"--box")) {

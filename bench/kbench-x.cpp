@@ -42,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -306,25 +307,30 @@ public:
 
     // The hash of the window's pixels, or nothing if it could not be grabbed.
     std::optional<size_t> grab(Window w, const XWindowAttributes& a) {
-        if (!image || image->width != a.width || image->height != a.height ||
-            image->depth != a.depth) {
+        return grab(w, a, 0, 0, a.width, a.height);
+    }
+
+    // The hash of a part of the window, `width` × `height` pixels from (`x`, `y`).
+    std::optional<size_t> grab(Window w, const XWindowAttributes& a, int x, int y, int width,
+                               int height) {
+        if (!image || image->width != width || image->height != height || image->depth != a.depth) {
             if (image) {
                 image->data = nullptr;
                 XDestroyImage(image);
             }
-            image = XShmCreateImage(dpy, a.visual, a.depth, ZPixmap, info.shmaddr, &info, a.width,
-                                    a.height);
+            image = XShmCreateImage(dpy, a.visual, a.depth, ZPixmap, info.shmaddr, &info, width,
+                                    height);
             if (!image) {
                 return std::nullopt;
             }
         }
         const int before = xErrors;
-        if (!XShmGetImage(dpy, w, image, 0, 0, AllPlanes) || xErrors != before) {
+        if (!XShmGetImage(dpy, w, image, x, y, AllPlanes) || xErrors != before) {
             return std::nullopt;
         }
         const std::string_view bytes(image->data, size_t(image->bytes_per_line) * image->height);
-        return std::hash<std::string_view>{}(bytes) ^ (size_t(a.width) << 48) ^
-               (size_t(a.height) << 32);
+        return std::hash<std::string_view>{}(bytes) ^ (size_t(width) << 48) ^
+               (size_t(height) << 32);
     }
 
 private:
@@ -393,6 +399,47 @@ void closeWindow(Window w) {
     XFlush(dpy);
 }
 
+// A program's top-level window: the first one mapped that carries its pid and is more than a
+// dot. The run ends if the program ends first, or shows none within 20 s of `since`.
+Window ownWindow(Watcher& watcher, pid_t pid, double since) {
+    for (;;) {
+        watcher.pump(1);
+        const auto seen = watcher.mappedWindow([&](Window w) {
+            XWindowAttributes a{};
+            return pidOf(w) == pid && XGetWindowAttributes(dpy, w, &a) && a.width > 100 &&
+                   a.height > 100;
+        });
+        if (seen) {
+            return seen->window;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            die("the program ended before showing a window");
+        }
+        if (nowMs() - since > 20000) {
+            kill(pid, SIGKILL);
+            die("no window within 20 s");
+        }
+    }
+}
+
+// Closes the window as its close box does and reaps the program (killed after 5 s); its wait
+// status, and what it used into `usage`.
+int closeAndReap(Window window, pid_t pid, rusage* usage) {
+    closeWindow(window);
+    int status = 0;
+    const double closedAt = nowMs();
+    pid_t ended = 0;
+    while ((ended = wait4(pid, &status, WNOHANG, usage)) == 0 && nowMs() - closedAt < 5000) {
+        sleepMs(1);
+    }
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        wait4(pid, &status, 0, usage);
+    }
+    return status;
+}
+
 int startup(int argc, char** argv) {
     double settleMs = 1500;
     bool askBeforeClose = false;
@@ -421,29 +468,8 @@ int startup(int argc, char** argv) {
         die(std::string("cannot start ") + argv[i] + ": " + std::strerror(err));
     }
 
-    // Its top-level window: the first one mapped that carries its pid and is more than a dot.
-    Window window = 0;
+    const Window window = ownWindow(watcher, pid, t0);
     double mappedAt = 0;
-    while (!window) {
-        watcher.pump(1);
-        const auto seen = watcher.mappedWindow([&](Window w) {
-            XWindowAttributes a{};
-            return pidOf(w) == pid && XGetWindowAttributes(dpy, w, &a) && a.width > 100 &&
-                   a.height > 100;
-        });
-        if (seen) {
-            window = seen->window;
-            break;
-        }
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            die("the program ended before showing a window");
-        }
-        if (nowMs() - t0 > 20000) {
-            kill(pid, SIGKILL);
-            die("no window within 20 s");
-        }
-    }
     // Mapped is not yet on screen: the window manager maps its frame after the window.
     while (!viewable(window)) {
         sleepMs(0.25);
@@ -465,18 +491,8 @@ int startup(int argc, char** argv) {
         }
     }
 
-    closeWindow(window);
-    int status = 0;
     rusage usage{};
-    const double closedAt = nowMs();
-    pid_t ended = 0;
-    while ((ended = wait4(pid, &status, WNOHANG, &usage)) == 0 && nowMs() - closedAt < 5000) {
-        sleepMs(1);
-    }
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        wait4(pid, &status, 0, &usage);
-    }
+    const int status = closeAndReap(window, pid, &usage);
     std::printf(
         "{\"mapped_ms\": %.3f, \"first_frame_ms\": %.3f, \"grabs\": %zu, "
         "\"settled_grabs\": %zu, \"vmhwm_kb\": %ld, \"maxrss_kb\": %ld, "
@@ -632,12 +648,120 @@ int verdict(int argc, char** argv) {
     return 0;
 }
 
+// The CPU time all of a process's threads have had, in nanoseconds (the scheduler's own count,
+// far finer than the clock ticks of /proc/PID/stat).
+double cpuNs(pid_t pid) {
+    double total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double ns = 0;
+        if (stat >> ns) {
+            total += ns;
+        }
+    }
+    return total;
+}
+
+// Starts a program, clicks into its line edit at `field` (window coordinates) and types keys
+// into it, a letter and then Backspace in turn, each once the last has been drawn and the
+// program has had 40 ms to settle: for each key the time from sending it to the field's pixels
+// changing, and the CPU time the program spent on all of them.
+int keys(int argc, char** argv) {
+    int count = 60;
+    int fx = 352, fy = 392, fw = 249, fh = 33; // Text1 of the form at 96 DPI
+    int i = 0;
+    while (i + 1 < argc && argv[i][0] == '-') {
+        const std::string option = argv[i];
+        if (option == "--keys") {
+            count = std::atoi(argv[i + 1]);
+        } else if (option == "--field") {
+            std::sscanf(argv[i + 1], "%d,%d,%d,%d", &fx, &fy, &fw, &fh);
+        } else {
+            die("keys: unknown option " + option);
+        }
+        i += 2;
+    }
+    if (i >= argc) {
+        die("keys: no program given");
+    }
+    openDisplay();
+    Grabber grabber;
+    Watcher watcher;
+    pid_t pid = 0;
+    if (int err = posix_spawn(&pid, argv[i], nullptr, nullptr, argv + i, environ)) {
+        die(std::string("cannot start ") + argv[i] + ": " + std::strerror(err));
+    }
+    const Window window = ownWindow(watcher, pid, nowMs());
+    while (!viewable(window)) {
+        sleepMs(0.25);
+    }
+    sleepMs(1000); // settled, as a person would find it
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy, window, root, fx + fw / 2, fy + fh / 2, &x, &y, &child);
+    XTestFakeMotionEvent(dpy, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XSync(dpy, False);
+    sleepMs(500);
+
+    const auto field = [&]() -> std::optional<size_t> {
+        XWindowAttributes a{};
+        if (!viewable(window, &a)) {
+            return std::nullopt;
+        }
+        return grabber.grab(window, a, fx, fy, fw, fh);
+    };
+    // A letter of the desktop's layout (the Russian one, or any other with Latin letters).
+    const KeySym letter = XKeysymToKeycode(dpy, XK_Cyrillic_a) ? XK_Cyrillic_a : XK_a;
+    std::vector<double> latencies;
+    const double cpuBefore = cpuNs(pid);
+    for (int key = 0; key < count; ++key) {
+        const std::optional<size_t> before = field();
+        const double sent = sendKey(key % 2 == 0 ? letter : XK_BackSpace);
+        double drawn = -1;
+        while (nowMs() - sent < 2000) {
+            const std::optional<size_t> now = field();
+            if (now && now != before) {
+                drawn = nowMs();
+                break;
+            }
+            sleepMs(0.1);
+        }
+        if (drawn < 0) {
+            std::fprintf(stderr, "kbench-x: key %d drew nothing within 2 s\n", key + 1);
+        } else {
+            latencies.push_back(drawn - sent);
+        }
+        sleepMs(40);
+    }
+    const double cpuAfter = cpuNs(pid);
+    rusage usage{};
+    closeAndReap(window, pid, &usage);
+    if (latencies.empty()) {
+        die("no key was drawn");
+    }
+    std::vector<double> sorted = latencies;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("{\"keys\": %d, \"drawn\": %zu, \"median_ms\": %.3f, \"cpu_per_key_ms\": %.4f, "
+                "\"latencies_ms\": [",
+                count, latencies.size(), sorted[sorted.size() / 2],
+                (cpuAfter - cpuBefore) / 1e6 / count);
+    for (std::size_t k = 0; k < latencies.size(); ++k) {
+        std::printf("%s%.3f", k ? ", " : "", latencies[k]);
+    }
+    std::printf("]}\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fputs("usage: kbench-x startup [--settle MS] [--ask-before-close] PROGRAM [ARG...]\n"
-                   "       kbench-x verdict [--rounds N] [...]\n",
+                   "       kbench-x verdict [--rounds N] [...]\n"
+                   "       kbench-x keys [--keys N] [--field X,Y,W,H] PROGRAM [ARG...]\n",
                    stderr);
         return 2;
     }
@@ -647,6 +771,9 @@ int main(int argc, char** argv) {
     }
     if (mode == "verdict") {
         return verdict(argc - 2, argv + 2);
+    }
+    if (mode == "keys") {
+        return keys(argc - 2, argv + 2);
     }
     die("unknown mode " + mode);
 }

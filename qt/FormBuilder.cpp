@@ -45,6 +45,10 @@ QWidget* createControl(const ControlRow& row, QWidget& window) {
 // that controls which touch or line up at 96 DPI still do.
 int scaled(int twips, qreal scale) { return int(std::lround(twips * scale / twipsPerPixel)); }
 
+PixelRect pixelRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
 QRect scaledRect(int left, int top, int width, int height, qreal scale) {
     const int x = scaled(left, scale), y = scaled(top, scale);
     return QRect(x, y, scaled(left + width, scale) - x, scaled(top + height, scale) - y);
@@ -143,31 +147,36 @@ private:
         }
         lastFrame = margins;
         const qreal ratio = screen->devicePixelRatio();
+        if (usableScale(ratio) != ratio) {
+            // A screen of no density at all (the toolkit's scale factor set to 0, NaN or
+            // infinity) has no geometry in logical pixels to fit to either: the form is laid
+            // out as at scale 1, where the window system puts it.
+            layOutAt(1);
+            return;
+        }
         // At a fractional ratio the frame's logical size is rounded: a logical pixel is kept
         // free all round, so that rounding never puts the frame's edge off the work area.
         const bool fractional = !qFuzzyCompare(ratio, std::round(ratio));
         const QRect area =
             screen->availableGeometry().adjusted(fractional, fractional, -fractional, -fractional);
-        const auto device = [ratio](int logical) { return int(std::lround(logical * ratio)); };
         // The screen's scale times the text size the player set, where the window fits.
-        const qreal wanted = ratio * textRatio;
-        const qreal scale = fittingScale(wanted, device(area.width()), device(area.height()),
-                                         device(margins.left() + margins.right()),
-                                         device(margins.top() + margins.bottom()), form) /
-                            ratio;
-        if (!qFuzzyCompare(scale, current)) {
-            current = scale;
-            layOutForm(window, form, controls, scale);
-        }
+        const qreal scale = logicalFittingScale(
+            ratio, {area.width(), area.height()},
+            {margins.left() + margins.right(), margins.top() + margins.bottom()}, textRatio, form);
+        layOutAt(scale);
         // A window is placed by the window manager when it is first mapped: until then there
         // is nowhere to move it from.
         const QRect outer = window.geometry() + margins;
         if (framed() && !area.contains(outer)) {
-            const int dx =
-                std::max(area.left() - outer.left(), std::min(0, area.right() - outer.right()));
-            const int dy =
-                std::max(area.top() - outer.top(), std::min(0, area.bottom() - outer.bottom()));
-            window.move(window.pos() + QPoint(dx, dy));
+            const PixelRect moved = movedOnto(pixelRect(outer), pixelRect(area));
+            window.move(window.pos() + QPoint(moved.left - outer.left(), moved.top - outer.top()));
+        }
+    }
+
+    void layOutAt(qreal scale) {
+        if (!qFuzzyCompare(scale, current)) {
+            current = scale;
+            layOutForm(window, form, controls, scale);
         }
     }
 

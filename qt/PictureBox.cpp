@@ -88,12 +88,16 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         // The focus shows on the frame, so the picture stays whole. The frame then stands out
         // from the window around it, from the picture's edge inside it, and from the frame's
         // own shades it covers.
-        const QImage plain = unfocusedLook(image);
-        const QuizStyle::Ring colours =
-            QuizStyle::ringColours(plain, plain, palette().color(QPalette::Window),
-                                   palette().color(QPalette::Highlight), lineWidth());
+        // Chosen once for each size, density, scale and palette the box is shown at.
+        const RingLook look{size(), ratio, formScale, palette().cacheKey()};
+        if (!ring || ring->first != look) {
+            const QImage plain = unfocusedLook(image);
+            ring.emplace(look,
+                         QuizStyle::ringColours(plain, plain, palette().color(QPalette::Window),
+                                                palette().color(QPalette::Highlight), lineWidth()));
+        }
         painter.setClipping(false);
-        QuizStyle::drawFocusRing(&painter, rect(), colours, lineWidth());
+        QuizStyle::drawFocusRing(&painter, rect(), ring->second, lineWidth());
     }
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "QuizStyle.h"
+
 #include <QFrame>
+
+#include <optional>
+#include <utility>
 
 // A framed box that shows one picture from its inner top-left corner, clipped to the inner area,
 // at the form's scale: the 1x picture on a screen of 96 DPI, the 2x one where the scale is 2,
@@ -30,4 +35,12 @@ private:
 
     int picture;
     qreal formScale = 1;
+    // What the focus ring's colours were chosen for, and the colours.
+    struct RingLook {
+        QSize size;
+        qreal density, scale;
+        qint64 palette;
+        bool operator==(const RingLook&) const = default;
+    };
+    std::optional<std::pair<RingLook, QuizStyle::Ring>> ring;
 };

@@ -1,5 +1,7 @@
 #include "QtUpperCase.h"
 
+#include "UpperCaseWalk.h"
+
 #include <QChar>
 
 namespace {
@@ -17,26 +19,4 @@ char32_t upperOf(char32_t c) {
 
 } // namespace
 
-std::u16string qtUpperCase(std::u16string_view text) {
-    std::u16string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const char16_t unit = out[i];
-        const bool pair =
-            QChar::isHighSurrogate(unit) && i + 1 < out.size() && QChar::isLowSurrogate(out[i + 1]);
-        if (pair) {
-            const char32_t upper = upperOf(QChar::surrogateToUcs4(unit, out[i + 1]));
-            // A mapping that would leave the supplementary planes would change the length.
-            if (QChar::requiresSurrogates(upper)) {
-                out[i] = QChar::highSurrogate(upper);
-                out[i + 1] = QChar::lowSurrogate(upper);
-            }
-            ++i;
-        } else if (!QChar::isSurrogate(unit)) {
-            const char32_t upper = upperOf(char32_t{unit});
-            if (!QChar::requiresSurrogates(upper)) {
-                out[i] = static_cast<char16_t>(upper);
-            }
-        }
-    }
-    return out;
-}
+std::u16string qtUpperCase(std::u16string_view text) { return upperCaseEach(text, upperOf); }

@@ -1,5 +1,7 @@
 #include "QuizStyle.h"
 
+#include "FocusRing.h"
+
 #include <QDialog>
 #include <QIcon>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -44,33 +47,48 @@ QPixmap warningSign(int size, int ratio) {
     return pixmap;
 }
 
-// A colour's relative luminance, as the WCAG define it.
-qreal luminance(QRgb colour) {
-    const auto linear = [](int c) {
-        const qreal v = c / 255.0;
-        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) +
-           0.0722 * linear(qBlue(colour));
+Colour colourOf(QRgb rgb) {
+    return {std::uint8_t(qRed(rgb)), std::uint8_t(qGreen(rgb)), std::uint8_t(qBlue(rgb))};
 }
 
-qreal ratio(qreal a, qreal b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+// A little over 3:1, so that rounding never takes the ring below it.
+constexpr double enough = 3.05;
+
+// The colours a ring may take, in the order they are preferred: the palette's highlight; its
+// hue made lighter or darker, nearest first; then black and white.
+std::vector<Colour> ringCandidates(const QColor& highlight) {
+    std::vector<Colour> candidates{colourOf(highlight.rgb())};
+    const QColor hsl = highlight.toHsl();
+    for (int step = 3; step <= 255; step += 3) {
+        for (int lightness : {hsl.lightness() - step, hsl.lightness() + step}) {
+            if (lightness >= 0 && lightness <= 255) {
+                candidates.push_back(
+                    colourOf(QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).rgb()));
+            }
+        }
+    }
+    candidates.push_back({0, 0, 0});
+    candidates.push_back({255, 255, 255});
+    return candidates;
+}
+
+QColor qColour(Colour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 // The pixels of `image` from `from` to `to` pixels in from its edge, on every side; the
 // corners, which styles round, are left out.
-void edgePixels(const QImage& image, int from, int to, int corner, std::vector<QRgb>& into) {
+void edgePixels(const QImage& image, int from, int to, int corner, std::vector<Colour>& into) {
     const int w = image.width(), h = image.height();
     if (w <= 2 * (to + corner) || h <= 2 * (to + corner)) {
         return;
     }
     for (int d = from; d < to; ++d) {
         for (int x = corner; x < w - corner; ++x) {
-            into.push_back(image.pixel(x, d));
-            into.push_back(image.pixel(x, h - 1 - d));
+            into.push_back(colourOf(image.pixel(x, d)));
+            into.push_back(colourOf(image.pixel(x, h - 1 - d)));
         }
         for (int y = corner; y < h - corner; ++y) {
-            into.push_back(image.pixel(d, y));
-            into.push_back(image.pixel(w - 1 - d, y));
+            into.push_back(colourOf(image.pixel(d, y)));
+            into.push_back(colourOf(image.pixel(w - 1 - d, y)));
         }
     }
 }
@@ -82,6 +100,14 @@ bool ringed(const QStyleOption* option, const QWidget* widget) {
     return option->state.testFlag(QStyle::State_HasFocus) && widget &&
            !qobject_cast<const QDialog*>(widget->window());
 }
+
+// The density of the device a painter paints on.
+qreal densityOf(const QPainter* painter) {
+    return painter->device() ? painter->device()->devicePixelRatioF() : 1;
+}
+
+// What tells one palette's colours from another's.
+qint64 paletteKey(const QStyleOption* option) { return option->palette.cacheKey(); }
 
 // A control drawn by `draw` into an image the size of `rect` at the density of `device`, over
 // the window's colour.
@@ -97,38 +123,6 @@ QImage drawn(const QRect& rect, const QPaintDevice* device, const QColor& window
     painter.end();
     return image;
 }
-
-} // namespace
-
-namespace {
-
-// The luminances of a set of colours. A colour is least distinct from the one nearest it in
-// luminance, just below or just above it.
-struct Range {
-    std::vector<qreal> levels;
-    explicit Range(const std::vector<QRgb>& colours) {
-        for (QRgb colour : colours) {
-            levels.push_back(luminance(colour));
-        }
-        std::sort(levels.begin(), levels.end());
-        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    }
-    qreal weakest(const QColor& colour) const {
-        const qreal l = luminance(colour.rgb());
-        const auto above = std::lower_bound(levels.begin(), levels.end(), l);
-        qreal least = 21;
-        if (above != levels.end()) {
-            least = ratio(l, *above);
-        }
-        if (above != levels.begin()) {
-            least = std::min(least, ratio(l, *std::prev(above)));
-        }
-        return least;
-    }
-};
-
-// A little over 3:1, so that rounding never takes the ring below it.
-constexpr qreal enough = 3.05;
 
 // The answer field's outline without the focus, where the look's own does not stand out 3:1
 // from the window (Fusion's is 2:1, Adwaita's dark look's 1.2:1) and a player could hardly tell
@@ -168,19 +162,18 @@ QColor fieldOutline(const QStyleOption& plain, const QWidget* field, const QColo
     const QImage image = drawn(plain.rect, device, window, draw);
     const int line = std::max(1, int(std::lround(now.density)));
     const int corner = int(std::ceil(4 * now.density));
-    qreal own = 1;
+    const Colour windowColour = colourOf(window.rgb());
+    double own = 1;
     for (int depth : {0, line}) {
-        std::vector<QRgb> edge;
+        std::vector<Colour> edge;
         edgePixels(image, depth, depth + line, corner, edge);
-        qreal weakest = edge.empty() ? 1 : 21;
-        for (QRgb pixel : edge) {
-            weakest = std::min(weakest, ratio(luminance(pixel), luminance(window.rgb())));
-        }
+        const double weakest = edge.empty() ? 1 : Surroundings(edge).weakest(windowColour);
         own = std::max(own, weakest);
     }
     if (own < 3 && image.width() > 2 * corner) {
         chosen.colour =
-            QuizStyle::focusColour(QColor(image.pixel(image.width() / 2, 0)), {window.rgb()});
+            qColour(ringColour(ringCandidates(QColor(image.pixel(image.width() / 2, 0))),
+                               Surroundings({windowColour}), enough));
     }
     return chosen.colour;
 }
@@ -194,41 +187,6 @@ bool outlined(const QStyleOption* option, const QWidget* widget) {
 
 } // namespace
 
-QColor QuizStyle::focusColour(const QColor& highlight, const std::vector<QRgb>& neighbours) {
-    const Range range(neighbours);
-    if (range.weakest(highlight) >= enough) {
-        return highlight;
-    }
-    // The highlight's shades, nearest first, then black and white.
-    const QColor hsl = highlight.toHsl();
-    QColor best = highlight;
-    qreal bestContrast = range.weakest(highlight);
-    for (int step = 3; step <= 255; step += 3) {
-        for (int lightness : {hsl.lightness() - step, hsl.lightness() + step}) {
-            if (lightness < 0 || lightness > 255) {
-                continue;
-            }
-            const QColor shade =
-                QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
-            const qreal c = range.weakest(shade);
-            if (c >= enough) {
-                return shade;
-            }
-            if (c > bestContrast) {
-                best = shade;
-                bestContrast = c;
-            }
-        }
-    }
-    for (const QColor& plain : {QColor(Qt::black), QColor(Qt::white)}) {
-        if (range.weakest(plain) > bestContrast) {
-            best = plain;
-            bestContrast = range.weakest(plain);
-        }
-    }
-    return best;
-}
-
 QuizStyle::Ring QuizStyle::ringColours(const QImage& unfocused, const QImage& focused,
                                        const QColor& window, const QColor& highlight, int width) {
     const qreal density = unfocused.devicePixelRatio();
@@ -236,24 +194,14 @@ QuizStyle::Ring QuizStyle::ringColours(const QImage& unfocused, const QImage& fo
     const int line = std::max(1, int(std::lround(density)));
     const int corner = int(std::ceil(4 * density));
     // The ring stands out from the window and from what it covers, and from what lies just
-    // inside it with the focus.
-    std::vector<QRgb> around{window.rgb()}, inside;
-    edgePixels(unfocused, 0, deep, corner, around);
+    // inside it with the focus; a line, where one is needed, from what it covers and touches.
+    std::vector<Colour> covered{colourOf(window.rgb())}, inside, underLine;
+    edgePixels(unfocused, 0, deep, corner, covered);
     edgePixels(focused, deep, deep + line, corner, inside);
-    std::vector<QRgb> all = around;
-    all.insert(all.end(), inside.begin(), inside.end());
-    const QColor one = focusColour(highlight, all);
-    if (Range(all).weakest(one) >= enough) {
-        return {one, {}};
-    }
-    // Where no colour stands out from all of it (a dark window, a mid-grey frame, a white
-    // picture), the ring is drawn against the window and what it covers, and a line of another
-    // colour just inside it stands out from the ring, from what it covers and from what lies
-    // inside it.
-    const QColor ring = focusColour(highlight, around);
-    std::vector<QRgb> lineNeighbours{ring.rgb()};
-    edgePixels(focused, deep, deep + 2 * line, corner, lineNeighbours);
-    return {ring, focusColour(highlight, lineNeighbours)};
+    edgePixels(focused, deep, deep + 2 * line, corner, underLine);
+    const RingAndLine chosen =
+        ringAndLine(ringCandidates(highlight), covered, inside, underLine, enough);
+    return {qColour(chosen.ring), chosen.line ? qColour(*chosen.line) : QColor()};
 }
 
 void QuizStyle::drawFocusRing(QPainter* painter, const QRect& rect, const Ring& colours,
@@ -273,7 +221,7 @@ void QuizStyle::drawFocusRing(QPainter* painter, const QRect& rect, const Ring& 
 // The desktop's style draws the button and the field as it does, focus and all; a ring goes
 // over their outer edge, where every style draws a border, so that the face and the caption
 // stay as they are. Its colour is chosen against the control as the style draws it, with the
-// focus and without.
+// focus and without, once for each look.
 void QuizStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -281,8 +229,17 @@ void QuizStyle::drawControl(ControlElement element, const QStyleOption* option, 
     if (element == CE_PushButton && button && ringed(option, widget)) {
         QStyleOptionButton plain = *button;
         plain.state &= ~State_HasFocus;
-        ringFor(option, &plain, painter, [&](const QStyleOption* look, QPainter* into) {
-            QProxyStyle::drawControl(element, look, into, widget);
+        const Look look{.element = int(element),
+                        .size = option->rect.size(),
+                        .density = densityOf(painter),
+                        .palette = paletteKey(option),
+                        .style = baseStyle(),
+                        .state = plain.state,
+                        .text = button->text,
+                        .features = int(button->features),
+                        .lineWidth = 0};
+        ringFor(look, option, &plain, painter, [&](const QStyleOption* o, QPainter* into) {
+            QProxyStyle::drawControl(element, o, into, widget);
         });
     }
 }
@@ -313,27 +270,56 @@ void QuizStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     };
     outline(option, painter);
     if (ringed(option, widget)) {
-        // The ring stands out from the field as it looks without the focus, outline and all.
         QStyleOptionFrame plain = *frame;
         plain.state &= ~State_HasFocus;
-        ringFor(option, &plain, painter, [&](const QStyleOption* look, QPainter* into) {
-            QProxyStyle::drawPrimitive(element, look, into, widget);
-            outline(look, into);
+        // Primitive elements are numbered apart from control elements.
+        const Look look{.element = 0x10000 + int(element),
+                        .size = option->rect.size(),
+                        .density = densityOf(painter),
+                        .palette = paletteKey(option),
+                        .style = baseStyle(),
+                        .state = plain.state,
+                        .text = QString(),
+                        .features = int(frame->features),
+                        .lineWidth = frame->lineWidth};
+        // The ring stands out from the field as it looks without the focus, outline and all.
+        ringFor(look, option, &plain, painter, [&](const QStyleOption* o, QPainter* into) {
+            QProxyStyle::drawPrimitive(element, o, into, widget);
+            outline(o, into);
         });
     }
 }
 
-void QuizStyle::ringFor(const QStyleOption* focused, const QStyleOption* unfocused,
-                        QPainter* painter,
-                        const std::function<void(const QStyleOption*, QPainter*)>& draw) {
-    const QColor window = focused->palette.color(QPalette::Window);
-    const auto look = [&](const QStyleOption* option) {
-        return drawn(focused->rect, painter->device(), window,
-                     [&](QPainter* into) { draw(option, into); });
-    };
-    drawFocusRing(painter, focused->rect,
-                  ringColours(look(unfocused), look(focused), window,
-                              focused->palette.color(QPalette::Highlight)));
+void QuizStyle::ringFor(const Look& look, const QStyleOption* focused,
+                        const QStyleOption* unfocused, QPainter* painter,
+                        const std::function<void(const QStyleOption*, QPainter*)>& draw) const {
+    auto known = std::find_if(rings.begin(), rings.end(),
+                              [&](const Chosen& chosen) { return chosen.look == look; });
+    // A style may animate a control's look for a moment after its state changes (a frame
+    // fading to the focus colour): until that is over, the ring is chosen again at each paint,
+    // against the look as it is then.
+    if (known == rings.end() || !known->since.hasExpired(settleMs)) {
+        const QColor window = focused->palette.color(QPalette::Window);
+        const auto image = [&](const QStyleOption* option) {
+            return drawn(focused->rect, painter->device(), window,
+                         [&](QPainter* into) { draw(option, into); });
+        };
+        const Ring ring = ringColours(image(unfocused), image(focused), window,
+                                      focused->palette.color(QPalette::Highlight));
+        if (known != rings.end()) {
+            known->ring = ring;
+        } else {
+            // A control has few looks (hovered, pressed, another size or scheme); a long run
+            // of scheme changes starts the list afresh rather than keeping every one.
+            if (rings.size() >= 32) {
+                rings.clear();
+            }
+            rings.push_back({look, ring, {}});
+            known = std::prev(rings.end());
+            known->since.start();
+        }
+    }
+    drawFocusRing(painter, focused->rect, known->ring);
 }
 
 int QuizStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

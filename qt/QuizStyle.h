@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProxyStyle>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The desktop's own style, with the message box drawn from the program's own means (its
@@ -28,12 +30,6 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override;
 
-    // The colour that shows the focus next to all of `neighbours`: the palette's highlight
-    // where it stands out at least 3:1 (the WCAG contrast ratio) from each of them; else the
-    // highlight's hue made lighter or darker, as little as will do; else, where no shade of it
-    // does, whichever of those shades, black and white stands out most from the least distinct
-    // neighbour.
-    static QColor focusColour(const QColor& highlight, const std::vector<QRgb>& neighbours);
     // A focus ring's colour, and where it needs one, the colour of a 1 px line just inside it.
     struct Ring {
         QColor ring, line;
@@ -50,8 +46,35 @@ public:
                               int width = 2);
 
 private:
-    // Rings a focused control that `draw` paints with an option's look.
-    static void ringFor(const QStyleOption* focused, const QStyleOption* unfocused,
-                        QPainter* painter,
-                        const std::function<void(const QStyleOption*, QPainter*)>& draw);
+    // What the ring's colours depend on: the control's kind and look (its state but the focus,
+    // a button's caption and features, a frame's width), its size, the screen's density, the
+    // palette and the style drawing it.
+    struct Look {
+        int element;
+        QSize size;
+        qreal density;
+        qint64 palette;
+        const QStyle* style;
+        State state;
+        QString text;
+        int features, lineWidth;
+        bool operator==(const Look&) const = default;
+    };
+    // The ring of a focused control that `draw` paints with an option's look, chosen against
+    // the control drawn with it and without the focus; the choice is kept for that look.
+    void ringFor(const Look& look, const QStyleOption* focused, const QStyleOption* unfocused,
+                 QPainter* painter,
+                 const std::function<void(const QStyleOption*, QPainter*)>& draw) const;
+
+    // The rings chosen so far, for each look met: a palette, a size, a density or a scheme
+    // that changes makes another look, so nothing is chosen again on a paint or a key once the
+    // look has settled, `settleMs` after it first appeared (longer than the styles' animations
+    // of a change of state last).
+    struct Chosen {
+        Look look;
+        Ring ring;
+        QElapsedTimer since;
+    };
+    static constexpr int settleMs = 400;
+    mutable std::vector<Chosen> rings;
 };

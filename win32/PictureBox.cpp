@@ -1,15 +1,14 @@
 #include "PictureBox.h"
 
 #include "Dpi.h"
+#include "FocusRing.h"
 #include "PictureBitmap.h"
 #include "resource.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -45,96 +44,25 @@ struct CreateParameters {
 // Above the standard density, the double-size picture is the sharper source.
 int pictureRatio(UINT dpi) { return dpi > standardDpi ? 2 : 1; }
 
-// A colour's relative luminance, and the contrast ratio of two luminances (1 to 21), as the
-// accessibility guidelines reckon them.
-double luminance(COLORREF colour) {
-    auto channel = [](BYTE value) {
-        const double c = value / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
-           0.0722 * channel(GetBValue(colour));
+Colour colourOf(COLORREF colour) {
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
 }
 
-double contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
-
-// The least contrast of `colour` against any of `neighbours` (luminances).
-double leastContrast(COLORREF colour, const std::vector<double>& neighbours) {
-    const double l = luminance(colour);
-    double least = 21;
-    for (double n : neighbours) {
-        least = std::min(least, contrast(l, n));
-    }
-    return least;
-}
+COLORREF colorRef(Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
 
 // The contrast a focus indicator needs against what lies next to it, and against what the same
 // pixels show without the focus.
 constexpr double focusContrast = 3.0;
 
-// What the focus frame's two rings lie between on one side of the box: `outside` is the window
-// beyond the outer ring, `inside` what the client area shows next to the inner one, and
-// `unfocusedOuter` and `unfocusedInner` what the sunken edge shows there without the focus.
-struct RingNeighbours {
-    double outside;
-    std::vector<double> inside;
-    double unfocusedOuter, unfocusedInner;
-};
-
-// How well a pair of ring colours does on one side: rank 0 where each ring stands out at least
-// `focusContrast` from its neighbour and one of them as much from the unfocused look; 1 where
-// only the first holds; 2 where it does not, `least` then saying how near it comes.
-struct RingJudgement {
-    int rank;
-    double least;
-};
-
-RingJudgement judgeRings(COLORREF outer, COLORREF inner, const RingNeighbours& around) {
-    const double o = luminance(outer), i = luminance(inner);
-    const double least = std::min(contrast(o, around.outside), leastContrast(inner, around.inside));
-    const bool changes = contrast(o, around.unfocusedOuter) >= focusContrast ||
-                         contrast(i, around.unfocusedInner) >= focusContrast;
-    return {least < focusContrast ? 2 : changes ? 0 : 1, least};
-}
-
 // The colours the rings are chosen from, in order: the scheme's own first, then black, white
 // and a grey that stands out from both.
-std::vector<COLORREF> ringCandidates() {
-    return {GetSysColor(COLOR_HIGHLIGHT), GetSysColor(COLOR_BTNTEXT),
-            GetSysColor(COLOR_BTNSHADOW), RGB(0, 0, 0),
-            RGB(255, 255, 255),           RGB(118, 118, 118)};
-}
-
-// The first pair of colours that does well (rank 0) on every side, for a frame that looks the
-// same all round; where there is none, each side's own best pair: the first of the best rank,
-// or where none stands out from its neighbours, the one that comes nearest.
-std::array<std::pair<COLORREF, COLORREF>, 4>
-chooseRings(const std::array<RingNeighbours, 4>& sides) {
-    const std::vector<COLORREF> candidates = ringCandidates();
-    for (COLORREF outer : candidates) {
-        for (COLORREF inner : candidates) {
-            if (std::all_of(sides.begin(), sides.end(), [&](const RingNeighbours& side) {
-                    return judgeRings(outer, inner, side).rank == 0;
-                })) {
-                return {{{outer, inner}, {outer, inner}, {outer, inner}, {outer, inner}}};
-            }
-        }
-    }
-    std::array<std::pair<COLORREF, COLORREF>, 4> chosen{};
-    for (std::size_t side = 0; side < sides.size(); ++side) {
-        RingJudgement best{3, -1};
-        for (COLORREF outer : candidates) {
-            for (COLORREF inner : candidates) {
-                const RingJudgement judged = judgeRings(outer, inner, sides[side]);
-                if (judged.rank < best.rank ||
-                    (judged.rank == 2 && best.rank == 2 && judged.least > best.least)) {
-                    best = judged;
-                    chosen[side] = {outer, inner};
-                }
-            }
-        }
-    }
-    return chosen;
+std::vector<Colour> ringCandidates() {
+    return {colourOf(GetSysColor(COLOR_HIGHLIGHT)),
+            colourOf(GetSysColor(COLOR_BTNTEXT)),
+            colourOf(GetSysColor(COLOR_BTNSHADOW)),
+            {0, 0, 0},
+            {255, 255, 255},
+            {118, 118, 118}};
 }
 
 } // namespace
@@ -390,33 +318,33 @@ void PictureBox::chooseFocusColours() {
         return face;
     };
     // Along each side (top, bottom, left, right, as in `rings`).
-    std::vector<double> edges[sideCount];
+    std::vector<Colour> edges[sideCount];
     for (int x = 0; x < client.right; ++x) {
-        edges[0].push_back(luminance(shown(x, 0)));
-        edges[1].push_back(luminance(shown(x, client.bottom - 1)));
+        edges[0].push_back(colourOf(shown(x, 0)));
+        edges[1].push_back(colourOf(shown(x, client.bottom - 1)));
     }
     for (int y = 0; y < client.bottom; ++y) {
-        edges[2].push_back(luminance(shown(0, y)));
-        edges[3].push_back(luminance(shown(client.right - 1, y)));
+        edges[2].push_back(colourOf(shown(0, y)));
+        edges[3].push_back(colourOf(shown(client.right - 1, y)));
     }
     // The sunken edge's colours: shadows above and left, lights below and right.
-    const double shadow = luminance(GetSysColor(COLOR_BTNSHADOW));
-    const double darkShadow = luminance(GetSysColor(COLOR_3DDKSHADOW));
-    const double highlight = luminance(GetSysColor(COLOR_BTNHIGHLIGHT));
-    const double light = luminance(GetSysColor(COLOR_3DLIGHT));
-    std::array<RingNeighbours, sideCount> sides;
+    const Colour shadow = colourOf(GetSysColor(COLOR_BTNSHADOW));
+    const Colour darkShadow = colourOf(GetSysColor(COLOR_3DDKSHADOW));
+    const Colour highlight = colourOf(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const Colour light = colourOf(GetSysColor(COLOR_3DLIGHT));
+    std::array<FrameSide, sideCount> sides;
     for (int side = 0; side < sideCount; ++side) {
         if (edges[side].empty()) {
-            edges[side].push_back(luminance(face));
+            edges[side].push_back(colourOf(face));
         }
         const bool above = side == 0 || side == 2;
-        sides[side] = {luminance(face), std::move(edges[side]), above ? shadow : highlight,
+        sides[side] = {colourOf(face), Surroundings(edges[side]), above ? shadow : highlight,
                        above ? darkShadow : light};
     }
-    const auto chosen = chooseRings(sides);
+    const auto chosen = frameRings(ringCandidates(), sides, focusContrast);
     for (int side = 0; side < sideCount; ++side) {
-        rings[0][side].reset(CreateSolidBrush(chosen[side].first));
-        rings[1][side].reset(CreateSolidBrush(chosen[side].second));
+        rings[0][side].reset(CreateSolidBrush(colorRef(chosen[side].first)));
+        rings[1][side].reset(CreateSolidBrush(colorRef(chosen[side].second)));
     }
 }
 

@@ -6,14 +6,12 @@
 #include "FormFit.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
+#include "PushButton.h"
 #include "Text.h"
 #include "Win32Compose.h"
 #include "Win32UpperCase.h"
 #include "resource.h"
 
-#include <commctrl.h>
-
-#include <cmath>
 #include <string>
 
 namespace {
@@ -30,10 +28,9 @@ constexpr int clientLeftTwips = 60;
 constexpr int clientTopTwips = 345;
 
 // The form's client area in pixels at `dpi`.
-SIZE formClientSize(UINT dpi) {
-    const int d = static_cast<int>(dpi);
-    return {twipsToPixels(form1Description.clientWidth, d),
-            twipsToPixels(form1Description.clientHeight, d)};
+SIZE clientSizeAt(UINT dpi) {
+    const PixelSize size = formClientSize(static_cast<int>(dpi));
+    return {size.width, size.height};
 }
 
 // What the frame adds to the client area, as AdjustWindowRectEx reckons it at `dpi`.
@@ -41,6 +38,16 @@ SIZE frameSizeAt(UINT dpi) {
     RECT rect{0, 0, 0, 0};
     adjustWindowRectForDpi(rect, windowStyle, windowExStyle, dpi);
     return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+PixelRect pixelRect(const RECT& rect) {
+    return {static_cast<int>(rect.left), static_cast<int>(rect.top), static_cast<int>(rect.right),
+            static_cast<int>(rect.bottom)};
+}
+
+RECT movedOnto(const RECT& rect, const RECT& workArea) {
+    const PixelRect moved = movedOnto(pixelRect(rect), pixelRect(workArea));
+    return {moved.left, moved.top, moved.right, moved.bottom};
 }
 
 RECT workAreaOf(HMONITOR monitor) {
@@ -53,30 +60,11 @@ RECT workAreaOf(HMONITOR monitor) {
 }
 
 // The DPI the form is laid out at on a screen of `screenDpi` with `workArea`, the window's frame
-// adding `frame`: the screen's own where the window fits, otherwise the largest at which it does.
+// adding `frame`.
 UINT layoutDpiFor(UINT screenDpi, const RECT& workArea, SIZE frame) {
-    const int width = workArea.right - workArea.left, height = workArea.bottom - workArea.top;
-    const double scale =
-        fittingScale(double(screenDpi) / standardDpi, width, height, frame.cx, frame.cy);
-    UINT layout = std::min(screenDpi, static_cast<UINT>(std::floor(scale * standardDpi + 1e-9)));
-    // The twips are rounded to pixels edge by edge: a pixel more than the scale reckons is
-    // possible.
-    const UINT least = standardDpi / 4;
-    for (SIZE client = formClientSize(layout);
-         layout > least && (client.cx + frame.cx > width || client.cy + frame.cy > height);
-         client = formClientSize(--layout)) {
-    }
-    return layout;
-}
-
-// `rect` moved just enough to lie on `workArea`, where it fits; its top-left corner stays on it
-// where it does not.
-RECT movedOnto(RECT rect, const RECT& workArea) {
-    OffsetRect(&rect, std::min(0L, workArea.right - rect.right),
-               std::min(0L, workArea.bottom - rect.bottom));
-    OffsetRect(&rect, std::max(0L, workArea.left - rect.left),
-               std::max(0L, workArea.top - rect.top));
-    return rect;
+    const PixelRect area = pixelRect(workArea);
+    return static_cast<UINT>(layoutDpi(static_cast<int>(screenDpi), {area.width(), area.height()},
+                                       {static_cast<int>(frame.cx), static_cast<int>(frame.cy)}));
 }
 
 // The window's rectangle, with the frame AdjustWindowRectEx reckons at `screenDpi`, around the
@@ -84,7 +72,7 @@ RECT movedOnto(RECT rect, const RECT& workArea) {
 // that the window stays on the primary screen's work area.
 RECT windowRectAt(UINT layoutDpi, UINT screenDpi) {
     const int d = static_cast<int>(layoutDpi);
-    const SIZE client = formClientSize(layoutDpi);
+    const SIZE client = clientSizeAt(layoutDpi);
     RECT rect{twipsToPixels(clientLeftTwips, d), twipsToPixels(clientTopTwips, d), 0, 0};
     rect.right = rect.left + client.cx;
     rect.bottom = rect.top + client.cy;
@@ -112,50 +100,21 @@ int fixedSizeShowCommand(int showCommand) {
 
 bool isTabStop(HWND control) { return GetWindowLongW(control, GWL_STYLE) & WS_TABSTOP; }
 
+// Ends what it holds when it goes out of scope, on every way out.
+template <class Held> class ReleaseOnExit {
+public:
+    explicit ReleaseOnExit(std::optional<Held>& held) : held(held) {}
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+    ~ReleaseOnExit() { held.reset(); }
+
+private:
+    std::optional<Held>& held;
+};
+
 // WM_GETDPISCALEDSIZE, which Windows 10 (1703 and later) sends; the headers name it only for
 // programs that need that system.
 constexpr UINT getDpiScaledSize = 0x02E4;
-
-constexpr UINT_PTR pushButtonSubclass = 1;
-
-// A push button of the form, subclassed: it looks like the default button (the one Enter would
-// press) exactly while it has the keyboard focus in the window, however the focus came or went. The
-// form has no default button of its own, so when the focus is elsewhere no button looks default.
-// Whatever else gives a button that look (the dialog keys' own bookkeeping, say) lasts only until
-// the focus moves.
-LRESULT CALLBACK pushButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
-                                UINT_PTR id, DWORD_PTR) {
-    const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
-    switch (message) {
-    case WM_GETDLGCODE:
-        // A character typed on the button is the button's own, and it ignores it: that spares
-        // the dialog keys a search through every control for a mnemonic at each character (the
-        // form has none).
-        return result | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-        SendMessageW(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-        // As a button with BS_NOTIFY tells it (which would also turn its double clicks into
-        // one click).
-        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_SETFOCUS),
-                     reinterpret_cast<LPARAM>(button));
-        break;
-    case WM_KILLFOCUS: {
-        // The look stays while the window is inactive (a message box in front of it, say), as
-        // the focus is given back there when it is active again.
-        const HWND to = reinterpret_cast<HWND>(wParam);
-        if (to && GetAncestor(to, GA_ROOT) == GetAncestor(button, GA_ROOT)) {
-            SendMessageW(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        }
-        break;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(button, pushButtonProc, id);
-        break;
-    default:
-        break;
-    }
-    return result;
-}
 
 } // namespace
 
@@ -183,9 +142,13 @@ QuizWindow::QuizWindow(HINSTANCE instance) : instance(instance), form(*this, win
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
     dpi = layoutDpiFor(screenDpi, workArea, frameSizeAt(screenDpi));
     const RECT rect = windowRectAt(dpi, screenDpi);
-    CreateWindowExW(windowExStyle, className, wide(form1Description.caption), windowStyle,
-                    rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
-                    nullptr, instance, this);
+    // The handle is kept from WM_NCCREATE on; a creation that fails after it (the window
+    // destroyed again before CreateWindowExW returns) must not leave it behind.
+    if (!CreateWindowExW(windowExStyle, className, wide(form1Description.caption), windowStyle,
+                         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                         nullptr, nullptr, instance, this)) {
+        window = nullptr;
+    }
 }
 
 void QuizWindow::show(int showCommand) {
@@ -210,7 +173,11 @@ LRESULT CALLBACK QuizWindow::windowProc(HWND window, UINT message, WPARAM wParam
         return DefWindowProcW(window, message, wParam, lParam);
     }
     if (message == WM_NCDESTROY) {
+        // The last message the window gets: its handle is no one's from now on.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        const LRESULT result = self->handleMessage(message, wParam, lParam);
+        self->window = nullptr;
+        return result;
     }
     return self->handleMessage(message, wParam, lParam);
 }
@@ -252,7 +219,7 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // Asked before a change of DPI (per-monitor version 2, where the system scales the
         // frame): the size for the form's client area at the new DPI.
         const UINT newDpi = static_cast<UINT>(wParam);
-        const SIZE client = formClientSize(newDpi);
+        const SIZE client = clientSizeAt(newDpi);
         RECT rect{0, 0, client.cx, client.cy};
         adjustWindowRectForDpi(rect, windowStyle, windowExStyle, newDpi);
         *reinterpret_cast<SIZE*>(lParam) = {rect.right - rect.left, rect.bottom - rect.top};
@@ -279,10 +246,11 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-template <class Procedure> void QuizWindow::callProcedure(Procedure&& procedure) {
-    procedure();
-    // Whatever boxes it showed are closed: the window is active again.
-    heldOwner.reset();
+template <class Call> void QuizWindow::callProcedure(Call&& call) {
+    // Whatever boxes the procedure showed are closed when it ends, however it ends: the window
+    // is active again.
+    const ReleaseOnExit release{heldOwner};
+    call();
 }
 
 void QuizWindow::onCreate() {
@@ -294,7 +262,7 @@ void QuizWindow::onCreate() {
     setFormFont(controls, font.get());
     for (const FormControl& control : controls) {
         if (control.row->kind == ControlKind::Button) {
-            SetWindowSubclass(control.window, pushButtonProc, pushButtonSubclass, 0);
+            makeFocusedButtonDefault(control.window);
         }
     }
     text1.emplace(control("Text1"), [this](std::int16_t& keyAscii) {
@@ -427,7 +395,7 @@ void QuizWindow::fitClientArea(const POINT* topLeft) {
     if (IsIconic(window)) {
         return; // no client area to measure
     }
-    const SIZE wanted = formClientSize(dpi);
+    const SIZE wanted = clientSizeAt(dpi);
     // A second try where the frame changed with the size (a caption that wraps its buttons).
     for (int attempt = 0; attempt < 2; ++attempt) {
         RECT outer{}, client{};

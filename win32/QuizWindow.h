@@ -55,7 +55,7 @@ private:
     HWND firstTabStop() const;
     // Calls a procedure of Form1 for an event of the window. Every procedure that may show a
     // message box is called through here.
-    template <class Procedure> void callProcedure(Procedure&& procedure);
+    template <class Call> void callProcedure(Call&& call);
 
     std::u16string getEntryText() const override;
     void setEntryText(const std::u16string& text) override;

@@ -1,44 +1,39 @@
 #include "Win32UpperCase.h"
 
+#include "UpperCaseWalk.h"
+
 #include <windows.h>
 
 #include <array>
 
 namespace {
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-bool isSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
-
-// Code units through the system's table: one unit, or the two of a surrogate pair. The invariant
-// locale gives the same mapping for every user's language (no Turkish dotted capital I for a
-// Turkish user); linguistic casing is the Unicode one, which also takes the letters that the
-// plain table leaves alone (the micro sign, dotless i, long s, the title-case digraphs, the Greek
-// and old Cyrillic letter variants) to their capitals. The units are kept unless the result has
-// as many units of the same kind.
-bool systemUpper(char16_t* units, int count) {
-    wchar_t in[2] = {static_cast<wchar_t>(units[0]),
-                     count > 1 ? static_cast<wchar_t>(units[1]) : L'\0'};
+// One code point through the system's table. The invariant locale gives the same mapping for
+// every user's language (no Turkish dotted capital I for a Turkish user); linguistic casing is
+// the Unicode one, which also takes the letters that the plain table leaves alone (the micro
+// sign, dotless i, long s, the title-case digraphs, the Greek and old Cyrillic letter variants)
+// to their capitals. Null where the system gives no one code point of the same length.
+char32_t systemUpper(char32_t codePoint) {
+    const bool pair = codePoint >= 0x10000;
+    const wchar_t in[2] = {
+        static_cast<wchar_t>(pair ? 0xD800 + ((codePoint - 0x10000) >> 10) : codePoint),
+        static_cast<wchar_t>(pair ? 0xDC00 + ((codePoint - 0x10000) & 0x3FF) : 0)};
+    const int count = pair ? 2 : 1;
     wchar_t out[3] = {};
     const int length =
         LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING, in, count,
                       out, 3, nullptr, nullptr, 0);
     if (length != count) {
-        return false;
+        return 0;
     }
-    const auto first = static_cast<char16_t>(out[0]);
-    if (count == 1 ? isSurrogate(first)
-                   : !isHighSurrogate(first) || !isLowSurrogate(static_cast<char16_t>(out[1]))) {
-        return false;
+    const auto first = static_cast<char32_t>(out[0]), second = static_cast<char32_t>(out[1]);
+    if (!pair) {
+        return first >= 0xD800 && first <= 0xDFFF ? 0 : first;
     }
-    if (first == units[0] && (count == 1 || out[1] == static_cast<wchar_t>(units[1]))) {
-        return false;
+    if (first < 0xD800 || first > 0xDBFF || second < 0xDC00 || second > 0xDFFF) {
+        return 0;
     }
-    units[0] = first;
-    if (count > 1) {
-        units[1] = static_cast<char16_t>(out[1]);
-    }
-    return true;
+    return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
 }
 
 // Where the system maps no letter beyond the Basic Multilingual Plane (Wine, and Windows before
@@ -74,23 +69,11 @@ char32_t upperSupplementary(char32_t codePoint) {
 } // namespace
 
 std::u16string win32UpperCase(std::u16string_view text) {
-    std::u16string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const char16_t unit = out[i];
-        if (isHighSurrogate(unit) && i + 1 < out.size() && isLowSurrogate(out[i + 1])) {
-            if (!systemUpper(&out[i], 2)) {
-                const char32_t codePoint =
-                    0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{out[i + 1]} - 0xDC00);
-                // Every run stays in the supplementary planes, so the pair stays a pair.
-                const char32_t upper = upperSupplementary(codePoint) - 0x10000;
-                out[i] = static_cast<char16_t>(0xD800 + (upper >> 10));
-                out[i + 1] = static_cast<char16_t>(0xDC00 + (upper & 0x3FF));
-            }
-            ++i;
-        } else if (!isSurrogate(unit)) {
-            // A lone surrogate passes unchanged.
-            systemUpper(&out[i], 1);
+    return upperCaseEach(text, [](char32_t codePoint) {
+        const char32_t upper = systemUpper(codePoint);
+        if (codePoint >= 0x10000 && (upper == 0 || upper == codePoint)) {
+            return upperSupplementary(codePoint);
         }
-    }
-    return out;
+        return upper ? upper : codePoint;
+    });
 }
