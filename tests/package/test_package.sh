@@ -31,9 +31,66 @@ check() { # check NAME COMMAND...
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-check "desktop entry validates" desktop-file-validate "$work/prefix/share/applications/$app.desktop"
-check "AppStream data validates, pedantic" appstreamcli validate --no-net --pedantic \
-    "$work/prefix/share/metainfo/$app.metainfo.xml"
+entry=$work/prefix/share/applications/$app.desktop
+metainfo=$work/prefix/share/metainfo/$app.metainfo.xml
+desktop_entry_clean() {
+    # Not even a hint (such as more than one main category, which puts the entry in two menus).
+    local report
+    report=$(desktop-file-validate "$entry" 2>&1) || { echo "$report"; return 1; }
+    echo "$report"
+    test -z "$report"
+}
+check "desktop entry validates, without a hint" desktop_entry_clean
+appstream_clean() {
+    # Pedantic, and nothing said but what is explained here:
+    # - cid-contains-uppercase-letter: the ID ru.kumbry.Kumbry is also the menu entry's, the
+    #   icons' and the window's desktop file name; a new ID would make the program another one
+    #   for the software centres and for the menus and docks that hold it.
+    # - unknown-tag developer: AppStream 1.0's element, which Debian 12's 0.16 does not know;
+    #   the metadata names the developer its way too (developer_name).
+    local report
+    report=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) ||
+        { echo "$report"; return 1; }
+    echo "$report"
+    ! grep -E '^[EWIP]: ' <<<"$report" |
+        grep -vE ': (cid-contains-uppercase-letter|unknown-tag developer)( |$)'
+}
+check "AppStream data validates, pedantic, with only the explained remarks" appstream_clean
+metadata_agrees() {
+    # The menu entry and the AppStream data name the program alike, in English and in Russian,
+    # the Russian one as the window's title; the newest release is this version, of the date of
+    # its changelog entry.
+    python3 - "$entry" "$metainfo" "$version" \
+        "$(date -u -d "$(dpkg-parsechangelog -l "$source/debian/changelog" -S Date)" +%F)" <<'PY'
+import configparser, sys
+import xml.etree.ElementTree as ET
+entry, metainfo, version, date = sys.argv[1:]
+desktop = configparser.RawConfigParser(delimiters="=")
+desktop.optionxform = str
+desktop.read(entry, encoding="utf-8")
+menu = desktop["Desktop Entry"]
+root = ET.parse(metainfo).getroot()
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+names = {n.get(lang): n.text for n in root.findall("name")}
+release = root.find("releases/release")
+problems = []
+if menu["Name"] != names.get(None) or menu.get("Name[ru]") != names.get("ru"):
+    problems.append(f"menu {menu['Name']}/{menu.get('Name[ru]')}, AppStream {names}")
+if menu.get("Name[ru]") != "Кумбры":
+    problems.append(f"Russian name {menu.get('Name[ru]')}, not the window's title Кумбры")
+for key in ("Name", "GenericName", "Comment", "Keywords"):
+    if not menu.get(key) or not menu.get(key + "[ru]"):
+        problems.append(f"{key} without an English value and a Russian translation")
+if release is None or release.get("version") != version or release.get("date") != date:
+    problems.append(f"newest release {release.attrib if release is not None else None}, "
+                    f"not {version} of {date}")
+elif release.find("description") is None:
+    problems.append("the newest release has no notes")
+print("\n".join(problems))
+sys.exit(1 if problems else 0)
+PY
+}
+check "menu entry, AppStream data and changelog agree" metadata_agrees
 icons_present() {
     for size in 16 32 48 64 128 256; do
         test -s "$work/prefix/share/icons/hicolor/${size}x${size}/apps/$app.png" || return 1
