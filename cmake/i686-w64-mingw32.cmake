@@ -15,9 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Tests run under Wine through CTest.
-find_program(WINE_PROGRAM wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+# The build needs no Wine: the tests, which run under it, look for it (tests/CMakeLists.txt).
 
 # Every program of the build, the tests included, carries the C++ runtime inside: none needs a
 # DLL of its own beside it.

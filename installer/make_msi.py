@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Builds the Windows installer of one version from kumbry.wxs with wixl.
 
-Usage: make_msi.py --version 1.0.0 --program kumbry.exe --icon kumbry.ico
-                   [--icon-png 48:kumbry-48.png ...] --licence LICENSE --output kumbry-1.0.0.msi
-                   kumbry.wxs
+Usage: make_msi.py --version 1.0.0 --file-version 1.0.0.0 --program kumbry.exe
+                   --icon kumbry-group.ico --licence LICENSE --output kumbry-1.0.0.msi kumbry.wxs
+The file version is the one the program's version block has (the build knows it: it writes the
+block); the icon is the program's icon group as the build assembles it (win32/icon_group.py).
 SOURCE_DATE_EPOCH (set by the build) dates the package and every file in it.
 
 What wixl 0.101 leaves undone or wrong is done here, with msibuild (same tool set) and the
@@ -18,7 +19,8 @@ library under both, libmsi:
   product's language (Product/@Language).
 - It gives the program's File row no version and no language and adds a hash row, so the
   installer's file-versioning rules would treat the program as a data file. Here the row gets
-  the version of the program's own version block and the product's language, without a hash.
+  the file version of the program's own version block and the product's language, without a
+  hash.
 - It sequences RemoveExistingProducts right after InstallValidate, outside the transaction: a
   failed upgrade would leave neither version. Here it runs right after InstallInitialize.
 - It puts a custom action scheduled After="CostFinalize" at the end of the sequence, too late
@@ -35,7 +37,6 @@ import ctypes
 import hashlib
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -43,7 +44,7 @@ import uuid
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from windows_files import full_icon, source_date_epoch, windows_text  # noqa: E402
+from windows_files import source_date_epoch, windows_text  # noqa: E402
 
 WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
 # The language name by which libgsf (under libmsi) picks the code page it writes strings in.
@@ -57,17 +58,6 @@ PLACEHOLDER_CODE = "{00000000-0000-0000-0000-000000000000}"
 
 def product_code(upgrade_code, version):
     return str(uuid.uuid5(uuid.UUID(upgrade_code), "kumbry " + version)).upper()
-
-
-def file_version(program):
-    """The file version of a program's version block (VS_FIXEDFILEINFO), as "1.2.3.4"."""
-    with open(program, "rb") as f:
-        data = f.read()
-    at = data.find(struct.pack("<I", 0xFEEF04BD))
-    if at < 0:
-        raise SystemExit(f"make_msi.py: {program} has no version block")
-    most, least = struct.unpack_from("<II", data, at + 8)
-    return f"{most >> 16}.{most & 0xFFFF}.{least >> 16}.{least & 0xFFFF}"
 
 
 def filetime(seconds):
@@ -132,7 +122,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--icon", required=True)
-    parser.add_argument("--icon-png", action="append", default=[], metavar="SIZE:FILE")
+    parser.add_argument("--file-version", required=True, metavar="A.B.C.D")
     parser.add_argument("--licence", required=True)
     parser.add_argument("--output", required=True)
     parser.add_argument("source")
@@ -148,7 +138,9 @@ def main():
                  "information's code page differs from the database's")
     env = dict(os.environ, WINDOWS_LANGUAGE=LANGUAGE_OF_CODEPAGE[codepage])
     output = os.path.abspath(args.output)
-    version = file_version(args.program)
+    version = args.file_version
+    if len(version.split(".")) != 4 or not all(p.isdigit() for p in version.split(".")):
+        sys.exit(f"make_msi.py: the file version {version!r} is not four numbers")
 
     with tempfile.TemporaryDirectory() as work:
         # Everything that goes into the cabinet is copied here and dated SOURCE_DATE_EPOCH
@@ -158,12 +150,7 @@ def main():
         shutil.copyfile(args.program, os.path.join(files, "kumbry.exe"))
         with open(os.path.join(files, "LICENSE.txt"), "wb") as f:
             f.write(windows_text(args.licence))
-        pngs = []
-        for item in args.icon_png:
-            size, path = item.split(":", 1)
-            pngs.append((int(size), path))
-        with open(os.path.join(files, "kumbry.ico"), "wb") as f:
-            f.write(full_icon(args.icon, pngs))
+        shutil.copyfile(args.icon, os.path.join(files, "kumbry.ico"))
         for name in os.listdir(files):
             os.utime(os.path.join(files, name), (epoch, epoch))
 

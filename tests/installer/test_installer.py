@@ -11,8 +11,8 @@ program's window; an upgrade to a newer build, the refusal of a downgrade, and n
 after removal.
 
 Usage: test_installer.py --msi kumbry-1.0.0.msi --version 1.0.0 --program kumbry.exe
-                         --icon kumbry.ico [--icon-png 48:kumbry-48.png ...] --licence LICENSE
-                         --source kumbry.wxs --make-msi make_msi.py --summary-reader msi-summary.exe
+                         --icon kumbry-group.ico --licence LICENSE --source kumbry.wxs
+                         --make-msi make_msi.py --summary-reader msi-summary.exe
 Runs in a copy of the prefix named by WINEPREFIX (the one the CTest fixture made), with its
 own X server; both are removed at the end, whatever happens. SOURCE_DATE_EPOCH is the build's.
 """
@@ -350,6 +350,23 @@ def check_summary(tally, wine, args, msi, newer_msi):
                  + ", ".join(want[p] for p in ("3", "5", "6")), problems)
 
 
+def check_icon_sizes(tally, path):
+    """The icon group holds the classic images at 16 and 32 pixels and the large renderings,
+    PNG, at 48, 64, 128 and 256."""
+    with open(path, "rb") as f:
+        data = f.read()
+    count = struct.unpack_from("<H", data, 4)[0]
+    sizes = []
+    for n in range(count):
+        width, _, _, _, _, _, size, offset = struct.unpack_from("<4B2H2I", data, 6 + 16 * n)
+        png = data[offset:offset + 8] == b"\x89PNG\r\n\x1a\n"
+        sizes.append((width or 256, png))
+    problems = [] if ({(16, False), (32, False)} <= set(sizes) and
+                      all((s, True) in sizes for s in (48, 64, 128, 256))) else [f"{sizes}"]
+    tally.report("the icon group has the classic images at 16 and 32 px and PNGs at 48 to 256 px",
+                 problems)
+
+
 def raised_version(program, target):
     """Writes a copy of `program` whose version block names the next file version, as a
     newer build of the program would."""
@@ -376,12 +393,10 @@ def newer_build(args, work):
     newer_msi = os.path.join(work, f"kumbry-{newer_version}.msi")
     newer_program = os.path.join(work, "kumbry.exe")
     raised_version(args.program, newer_program)
-    icon_args = ["--icon", args.icon]
-    for png in args.icon_png:
-        icon_args += ["--icon-png", png]
     subprocess.run([sys.executable, args.make_msi, "--version", newer_version,
-                    "--program", newer_program, *icon_args, "--licence", args.licence,
-                    "--output", newer_msi, args.source], check=True, timeout=120)
+                    "--file-version", fixed_version(newer_program), "--program", newer_program,
+                    "--icon", args.icon, "--licence", args.licence, "--output", newer_msi,
+                    args.source], check=True, timeout=120)
     return newer_version, newer_msi, newer_program
 
 
@@ -390,21 +405,17 @@ def main(tally):
     for option in ("msi", "version", "program", "icon", "licence", "source", "make-msi",
                    "summary-reader"):
         parser.add_argument("--" + option, required=True)
-    parser.add_argument("--icon-png", action="append", default=[])
     args = parser.parse_args()
-    sys.path.insert(0, os.path.dirname(os.path.abspath(args.make_msi)))
-    from windows_files import full_icon
     product = ET.parse(args.source).getroot().find(WIX + "Product")
     args.comments = next(p.get("Value") for p in product.iter(WIX + "Property")
                          if p.get("Id") == "ARPCOMMENTS")
 
     with session("installer") as wine:
         newer_version, newer_msi, newer_program = newer_build(args, wine.work)
-        # The icon Programs and Features should show: every image the program has.
-        args.full_icon = os.path.join(wine.work, "full.ico")
-        with open(args.full_icon, "wb") as f:
-            f.write(full_icon(args.icon, [(int(size), path) for size, path in
-                                          (png.split(":", 1) for png in args.icon_png)]))
+        # The icon Programs and Features should show: the program's icon group, every image the
+        # program has.
+        args.full_icon = args.icon
+        check_icon_sizes(tally, args.icon)
         upgrade_code = re.search(r'UpgradeCode="([^"]+)"', open(args.source).read()).group(1)
         codes = [upgrade_code] + [str(uuid.uuid5(uuid.UUID(upgrade_code), "kumbry " + v))
                                   for v in (args.version, newer_version)]
