@@ -20,9 +20,12 @@ import sys
 import tempfile
 import time
 
-from desktop import Desktop, TestFailure, focused, own_session
-from desktop import extents as desktop_extents
-from quiz_ui import REBUKE, Quiz, use_keyboard, wait_until, xdotool
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+
+from desktop import Desktop, TestFailure, focused, own_session  # noqa: E402
+from desktop import extents as desktop_extents  # noqa: E402
+from quiz_ui import REBUKE, Quiz, use_keyboard, wait_until, xdotool  # noqa: E402
 
 PUZZLE = 2
 ANSWER = "МОНИТОР"  # a wrong one: the picture gives no answer away
