@@ -99,9 +99,7 @@ def run_order_case(desktop, program, tally, case):
         lines = [line.format(picture=picture, button=button) for line in lines]
         wrong = []
         for _ in range(ORDER_TRIES):
-            quiz.click(quiz.buttons[1])
-            wait_until("the field focused and empty",
-                       lambda: quiz.field_focused() and quiz.field_text() == "")
+            choose(quiz, 1)
             xdotool(desktop, lines)
             try:
                 wait_until(f"{text!r} in the field, the focus there: {in_field}",
@@ -127,9 +125,7 @@ def run_click_after_enter(desktop, program, tally):
                  f"mousemove {centre(quiz.buttons[3])} click 1"]
         wrong = []
         for _ in range(ORDER_TRIES):
-            quiz.click(quiz.buttons[5])
-            wait_until("the field focused and empty",
-                       lambda: quiz.field_focused() and quiz.field_text() == "")
+            choose(quiz, 5)
             xdotool(desktop, lines)
             prompt = quiz.next_box()
             tally.check(prompt == REBUKE, f"{name}: verdict {prompt!r}")
@@ -166,9 +162,7 @@ def run_keys_after_answer(desktop, program, tally):
     try:
         wrong = []
         for _ in range(ORDER_TRIES):
-            quiz.click(quiz.buttons[5])
-            wait_until("the field focused and empty",
-                       lambda: quiz.field_focused() and quiz.field_text() == "")
+            choose(quiz, 5)
             xdotool(desktop, ["type --delay 0 монитор", "key Return"])
             prompt = quiz.next_box()
             tally.check(prompt == PRAISE, f"{name}: verdict {prompt!r}")
@@ -213,9 +207,7 @@ def run_box_leaves_other_program(desktop, program, tally):
         other_window = found.stdout.split()[0]
         wrong = []
         for _ in range(ORDER_TRIES):
-            quiz.click(quiz.buttons[5])
-            wait_until("the field focused and empty",
-                       lambda: quiz.field_focused() and quiz.field_text() == "")
+            choose(quiz, 5)
             xdotool(desktop, ["type --delay 0 ы", "key Return"])
             quiz.next_box()
             xdotool(desktop, [f"windowfocus --sync {other_window}"])
@@ -231,6 +223,13 @@ def run_box_leaves_other_program(desktop, program, tally):
         tally.check(quiz.alive(), f"{name}: the program ended: {quiz.stderr()}")
         quiz.close()
         other.kill()
+
+
+def choose(quiz, puzzle):
+    """Presses a puzzle's button and waits for the keyboard in the emptied field."""
+    quiz.click(quiz.buttons[puzzle])
+    wait_until("the field focused and empty",
+               lambda: quiz.field_focused() and quiz.field_text() == "")
 
 
 def centre(accessible):
