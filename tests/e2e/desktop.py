@@ -16,7 +16,9 @@ import time
 
 import gi
 
-from checks import TestFailure  # noqa: F401  (what a wait here raises; scripts take it here too)
+# The shared runner, beside this folder, for whatever imports this module (bench/run too).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "harness"))
+from checks import TestFailure  # noqa: E402,F401  (what a wait here raises; scripts take it here too)
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
