@@ -3,6 +3,8 @@
 #include "ClickRoutes.h"
 #include "ControlAccessible.h"
 #include "Dpi.h"
+#include "FocusColours.h"
+#include "FocusRing.h"
 #include "FormFit.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
@@ -12,6 +14,7 @@
 #include "Win32UpperCase.h"
 #include "resource.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -134,7 +137,8 @@ void QuizWindow::registerClasses(HINSTANCE instance) {
     PictureBox::registerClass(instance);
 }
 
-QuizWindow::QuizWindow(HINSTANCE instance) : instance(instance), form(*this, win32UpperCase, win32Compose) {
+QuizWindow::QuizWindow(HINSTANCE instance)
+    : instance(instance), form(*this, win32UpperCase, win32Compose) {
     // Placed for the primary screen's DPI and work area; WM_CREATE resizes it if the screen it
     // lands on has another.
     screenDpi = systemDpi();
@@ -228,9 +232,16 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_PAINT:
+        onPaint();
+        return 0;
+    case WM_THEMECHANGED:
+        chooseFocusRing();
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_SYSCOLORCHANGE:
         // Only top-level windows hear of it: the common controls follow the new colours when it
         // is passed on to them, and the picture boxes make their frames again.
+        chooseFocusRing();
         for (const FormControl& control : controls) {
             SendMessageW(control.window, WM_SYSCOLORCHANGE, wParam, lParam);
         }
@@ -260,6 +271,7 @@ void QuizWindow::onCreate() {
     controls = buildForm(window, form1Description, dpi, instance);
     font = makeFormFont(dpi);
     setFormFont(controls, font.get());
+    chooseFocusRing();
     for (const FormControl& control : controls) {
         if (control.row->kind == ControlKind::Button) {
             makeFocusedButtonDefault(control.window);
@@ -283,6 +295,7 @@ void QuizWindow::onCommand(int id, UINT code) {
     if (code == EN_SETFOCUS || code == BN_SETFOCUS) {
         // A control took the keyboard (the field, a button, a picture box tell it so).
         lastFocus = controls[index].window;
+        moveFocusRing(lastFocus);
         return;
     }
     if (!text1) {
@@ -389,6 +402,72 @@ void QuizWindow::useDpi(UINT newDpi) {
         }
     }
     layoutForm(controls, dpi);
+    chooseFocusRing();
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void QuizWindow::chooseFocusRing() {
+    // The ring lies on the window's colour, which is also all those pixels show without it.
+    const Colour face = colourOf(GetSysColor(COLOR_BTNFACE));
+    const Colour ring = ringColour(ringCandidates(), Surroundings({face}), focusContrast);
+    focusRingBrush.reset(CreateSolidBrush(colorRef(ring)));
+    focusRingWidth = std::max(2, scaleToDpi(2, dpi));
+    if (ringed) {
+        const RECT area = focusRingRect(ringed);
+        InvalidateRect(window, &area, TRUE);
+    }
+}
+
+RECT QuizWindow::focusRingRect(HWND control) const {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    InflateRect(&rect, focusRingWidth, focusRingWidth);
+    return rect;
+}
+
+void QuizWindow::moveFocusRing(HWND control) {
+    const auto ringedKind = [this](HWND candidate) {
+        for (const FormControl& c : controls) {
+            if (c.window == candidate) {
+                return c.row->kind == ControlKind::Button || c.row->kind == ControlKind::EntryField;
+            }
+        }
+        return false;
+    };
+    if (!ringedKind(control)) {
+        control = nullptr;
+    }
+    if (control == ringed) {
+        return;
+    }
+    for (HWND changed : {ringed, control}) {
+        if (changed) {
+            const RECT area = focusRingRect(changed);
+            InvalidateRect(window, &area, TRUE);
+        }
+    }
+    ringed = control;
+}
+
+void QuizWindow::onPaint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (ringed && focusRingBrush) {
+        // Four bands round the control; the control itself is clipped away (WS_CLIPCHILDREN).
+        const RECT outer = focusRingRect(ringed);
+        const int w = focusRingWidth;
+        const RECT bands[] = {
+            {outer.left, outer.top, outer.right, outer.top + w},
+            {outer.left, outer.bottom - w, outer.right, outer.bottom},
+            {outer.left, outer.top + w, outer.left + w, outer.bottom - w},
+            {outer.right - w, outer.top + w, outer.right, outer.bottom - w},
+        };
+        for (const RECT& band : bands) {
+            FillRect(dc, &band, focusRingBrush.get());
+        }
+    }
+    EndPaint(window, &paint);
 }
 
 void QuizWindow::fitClientArea(const POINT* topLeft) {

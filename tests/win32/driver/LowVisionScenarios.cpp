@@ -10,6 +10,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -219,11 +220,12 @@ struct FocusLooks {
     Pixels unfocused;
 };
 
-constexpr int margin = 3;
+// Wide enough for the focus ring around a control at 192 DPI and the window beyond it.
+constexpr int margin = 8;
 
 // Walks the whole tab order once from the first stop with Tab, capturing each control with the
 // focus and again once the focus has gone on.
-std::vector<FocusLooks> walkTabOrder(Report& report, Quiz& quiz) {
+std::vector<FocusLooks> walkTabOrder(Report& report, Quiz& quiz, const std::string& shots) {
     std::vector<FocusLooks> looks;
     HWND first = quiz.control("Picture1");
     if (!report.check(quiz.waitFocus(first), "the focus is on Picture1 to begin with")) {
@@ -233,6 +235,9 @@ std::vector<FocusLooks> walkTabOrder(Report& report, Quiz& quiz) {
         FocusLooks look{quiz.nameOf(control), control, screenRect(control), {}, {}};
         InflateRect(&look.area, margin, margin);
         look.focused.push_back(settledCapture(quiz, control, look.area));
+        if (look.name == "Command1" || look.name == "Text1") {
+            screenshot(shots + "-" + look.name);
+        }
         if (classOf(control) == L"Edit") {
             // Over more than a blink's period (half a second on and off).
             for (int i = 0; i < 6; ++i) {
@@ -339,66 +344,96 @@ void checkPictureFocus(Report& report, Quiz& quiz, const FocusLooks& look,
     }
 }
 
-// A system control's focus (a push button's, the field's caret): the pixels the focus changes,
-// how far they change, and how they stand against the unchanged pixels next to them. These are
-// the system's drawing, so they are reported; the check is only that the focus shows at all.
-void reportSystemFocus(Report& report, const FocusLooks& look, const std::string& scheme) {
+int layoutDpiOf(SIZE client);
+
+// The focus of a push button or the field: on every side, along every line across the control's
+// edge (from a few pixels inside it to the margin outside, the corners left out), the pixels that
+// differ from the unfocused look by 3:1 and stand out as much from the window's colour. There
+// must be as many of them on each line as two pixels at 96 DPI make at the form's DPI. For the
+// field, the look without the caret: its focus shows whether the caret blinks on or off.
+void checkControlFocus(Report& report, Quiz& quiz, const FocusLooks& look,
+                       const std::string& scheme) {
     const Pixels& off = look.unfocused;
-    // Of the field's pictures, the one with the caret shown: the most pixels changed.
-    const Pixels* on = nullptr;
-    int changed = -1;
+    const Pixels* on = &look.focused.front();
+    std::size_t fewest = SIZE_MAX;
     for (const Pixels& candidate : look.focused) {
-        int count = 0;
+        std::size_t count = 0;
         for (std::size_t k = 0; k < candidate.data.size(); ++k) {
-            count += contrast(candidate.data[k], off.data[k]) > 1.05;
+            count += candidate.data[k] != off.data[k];
         }
-        if (count > changed) {
-            changed = count;
+        if (count < fewest) {
+            fewest = count;
             on = &candidate;
         }
     }
-    std::vector<double> changes, againstNeighbours;
-    const RECT& r = off.rect;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            const double change = contrast(on->at(x, y), off.at(x, y));
-            if (change <= 1.05) {
-                continue;
-            }
-            changes.push_back(change);
-            // The best contrast against an unchanged neighbour.
-            double best = 0;
-            const POINT around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-            for (const POINT& n : around) {
-                if (n.x >= r.left && n.x < r.right && n.y >= r.top && n.y < r.bottom &&
-                    contrast(on->at(n.x, n.y), off.at(n.x, n.y)) <= 1.05) {
-                    best = std::max(best, contrast(on->at(x, y), on->at(n.x, n.y)));
+    const int dpi = layoutDpiOf(clientSize(quiz.window()));
+    const int wanted = std::max(2, MulDiv(2, dpi, 96));
+    const std::uint32_t window = formColour(quiz);
+    const RECT edge = screenRect(look.window);
+    constexpr int within = 3;
+    struct Side {
+        const char* name;
+        // The pixel `depth` pixels outside the control's edge (inside where negative), at `along`
+        // along the side.
+        POINT (*at)(const RECT&, int along, int depth);
+        int length;
+    };
+    const Side sides[] = {
+        {"top",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.left + a, r.top - 1 - d};
+         },
+         edge.right - edge.left},
+        {"bottom",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.left + a, r.bottom + d};
+         },
+         edge.right - edge.left},
+        {"left",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.left - 1 - d, r.top + a};
+         },
+         edge.bottom - edge.top},
+        {"right",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.right + d, r.top + a};
+         },
+         edge.bottom - edge.top},
+    };
+    for (const Side& side : sides) {
+        int thinnest = INT_MAX;
+        // Of the pixels the focus changes at all: the weakest change and the weakest contrast
+        // against the window among those that count, and the strongest change of any.
+        double leastChange = 21, leastAgainstWindow = 21, mostChange = 1;
+        for (int along = within; along < side.length - within; ++along) {
+            int count = 0;
+            for (int depth = -within; depth < margin; ++depth) {
+                const POINT p = side.at(edge, along, depth);
+                const double change = contrast(on->at(p.x, p.y), off.at(p.x, p.y));
+                const double againstWindow = contrast(on->at(p.x, p.y), window);
+                mostChange = std::max(mostChange, change);
+                if (change >= needed && againstWindow >= needed) {
+                    ++count;
+                    leastChange = std::min(leastChange, change);
+                    leastAgainstWindow = std::min(leastAgainstWindow, againstWindow);
                 }
             }
-            if (best > 0) {
-                againstNeighbours.push_back(best);
-            }
+            thinnest = std::min(thinnest, count);
         }
+        if (thinnest == 0) {
+            leastChange = leastAgainstWindow = 0;
+        }
+        report.check(thinnest >= wanted,
+                     look.name + " focused, " + scheme + ", " + side.name + ": " +
+                         std::to_string(thinnest) + " px of focus indicator (" +
+                         std::to_string(wanted) + " wanted), against the unfocused look " +
+                         (thinnest ? ratio(leastChange) : "-") + ", against the window " +
+                         hex(window) + " " + (thinnest ? ratio(leastAgainstWindow) : "-") +
+                         "; the largest change of any pixel " + ratio(mostChange));
     }
-    auto median = [](std::vector<double> values) {
-        if (values.empty()) {
-            return 0.0;
-        }
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
-    const auto strong =
-        std::count_if(changes.begin(), changes.end(), [](double c) { return c >= needed; });
-    report.note(look.name + " focused, " + scheme + ": " + std::to_string(changes.size()) +
-                " pixels change, " + std::to_string(strong) + " of them by " + ratio(needed) +
-                " or more (median " + ratio(median(changes)) + "); against their unchanged " +
-                "neighbours median " + ratio(median(againstNeighbours)));
-    report.check(strong > 0, look.name + " shows the focus in " + scheme + " (" +
-                                 std::to_string(strong) + " pixels change by " + ratio(needed) +
-                                 " or more)");
 }
 
-// Every look of the walk: the picture boxes checked, a button and the field reported.
+// Every look of the walk: the picture boxes, a numbered button, «Результат» and the field.
 void checkFocusLooks(Report& report, Quiz& quiz, const std::vector<FocusLooks>& looks,
                      const std::string& scheme) {
     for (const FocusLooks& look : looks) {
@@ -408,7 +443,7 @@ void checkFocusLooks(Report& report, Quiz& quiz, const std::vector<FocusLooks>& 
         if (look.name.starts_with("Picture")) {
             checkPictureFocus(report, quiz, look, scheme);
         } else if (look.name == "Command1" || look.name == "Command9" || look.name == "Text1") {
-            reportSystemFocus(report, look, scheme);
+            checkControlFocus(report, quiz, look, scheme);
         }
     }
 }
@@ -549,7 +584,8 @@ bool changeDpi(Report& report, Quiz& quiz, UINT from, UINT to) {
 // The focus walked round the tab order in the normal colours, then in High Contrast Black set
 // while the program runs, then in the normal colours again: every picture box's focus frame
 // stands out from the window and from its picture on every side, and changes its look on every
-// side; a button's and the field's focus (the system's drawing) are measured. The colour change
+// side; a button's and the field's focus shows as a band thick enough for the DPI that stands
+// out from their unfocused look and from the window. The colour change
 // itself repaints the frames in the new colours, and the change back restores them exactly.
 void focusContrastScenario(Report& report, const std::wstring& path) {
     Quiz quiz(report, path);
@@ -560,7 +596,7 @@ void focusContrastScenario(Report& report, const std::wstring& path) {
     report.note("the normal colours: window " + hex(rgbOf(GetSysColor(COLOR_BTNFACE))) +
                 ", selection " + hex(rgbOf(GetSysColor(COLOR_HIGHLIGHT))) + ", text " +
                 hex(rgbOf(GetSysColor(COLOR_BTNTEXT))));
-    const std::vector<FocusLooks> before = walkTabOrder(report, quiz);
+    const std::vector<FocusLooks> before = walkTabOrder(report, quiz, "normal");
     screenshot("normal");
     checkFocusLooks(report, quiz, before, "the normal colours");
 
@@ -581,7 +617,7 @@ void focusContrastScenario(Report& report, const std::wstring& path) {
                          hex(before.front().focused.front().at(corner.x, corner.y)) + " before, " +
                          hex(repainted.at(corner.x, corner.y)) + " after");
     }
-    const std::vector<FocusLooks> contrasted = walkTabOrder(report, quiz);
+    const std::vector<FocusLooks> contrasted = walkTabOrder(report, quiz, "high-contrast");
     screenshot("high-contrast");
     checkFocusLooks(report, quiz, contrasted, "High Contrast Black");
 

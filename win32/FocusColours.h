@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Contrast.h"
+
+#include <windows.h>
+
+#include <vector>
+
+// The system's colours as the focus-ring chooser (FocusRing.h) takes them, and back.
+
+inline Colour colourOf(COLORREF colour) {
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+inline COLORREF colorRef(Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
+
+// The contrast a focus indicator needs against what lies next to it, and against what the same
+// pixels show without the focus.
+inline constexpr double focusContrast = 3.0;
+
+// The colours focus rings are chosen from, in order: the scheme's own first, then black, white
+// and a grey that stands out from both.
+inline std::vector<Colour> ringCandidates() {
+    return {colourOf(GetSysColor(COLOR_HIGHLIGHT)),
+            colourOf(GetSysColor(COLOR_BTNTEXT)),
+            colourOf(GetSysColor(COLOR_BTNSHADOW)),
+            {0, 0, 0},
+            {255, 255, 255},
+            {118, 118, 118}};
+}
