@@ -321,7 +321,9 @@ void PictureBox::chooseFocusColours() {
         sides[side] = {colourOf(face), Surroundings(edges[side]), above ? shadow : highlight,
                        above ? darkShadow : light};
     }
-    const auto chosen = frameRings(ringCandidates(), sides, focusContrast);
+    // The focus changes the frame at least two pixels deep: with rings of one pixel, both.
+    const int changing = frameWidth() / 2 >= 2 ? 1 : 2;
+    const auto chosen = frameRings(ringCandidates(), sides, focusContrast, changing);
     for (int side = 0; side < sideCount; ++side) {
         rings[0][side].reset(CreateSolidBrush(colorRef(chosen[side].first)));
         rings[1][side].reset(CreateSolidBrush(colorRef(chosen[side].second)));

@@ -275,7 +275,8 @@ std::uint32_t formColour(Quiz& quiz) {
 
 // A picture box's focus frame, side by side: each of its two rings must stand out from its
 // neighbour (the outer one from the window, the inner one from the edge of what the box shows)
-// and, on every side, at least one of them from what the same pixels show without the focus.
+// and, on every side, the rings must change at least two pixels deep from what the same pixels
+// show without the focus: both rings where each is a pixel wide, one where they are wider.
 void checkPictureFocus(Report& report, Quiz& quiz, const FocusLooks& look,
                        const std::string& scheme) {
     const RECT outer = screenRect(look.window), inner = clientScreenRect(look.window);
@@ -328,8 +329,9 @@ void checkPictureFocus(Report& report, Quiz& quiz, const FocusLooks& look,
             ++outerColours[on.at(o.x, o.y)];
             ++innerColours[on.at(i.x, i.y)];
         }
-        const double change = std::max(outerChange, innerChange);
-        const bool passed = outerVsWindow >= needed && innerVsEdge >= needed && change >= needed;
+        // The pixels deep the focus changes the frame by 3:1: at least two.
+        const int deep = line * (int(outerChange >= needed) + int(innerChange >= needed));
+        const bool passed = outerVsWindow >= needed && innerVsEdge >= needed && deep >= 2;
         auto common = [](const std::map<std::uint32_t, int>& counts) {
             return hex(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
                            return a.second < b.second;
@@ -340,7 +342,8 @@ void checkPictureFocus(Report& report, Quiz& quiz, const FocusLooks& look,
                                  "; outer against the window " + hex(window) + " " +
                                  ratio(outerVsWindow) + ", inner against the picture's edge " +
                                  ratio(innerVsEdge) + ", against the unfocused look " +
-                                 ratio(outerChange) + " / " + ratio(innerChange));
+                                 ratio(outerChange) + " / " + ratio(innerChange) + ", " +
+                                 std::to_string(deep) + " px deep changed");
     }
 }
 
