@@ -15,6 +15,7 @@
 #include "resource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -62,11 +63,18 @@ RECT workAreaOf(HMONITOR monitor) {
     return info.rcWork;
 }
 
+// The DPI the form is wanted at on a screen of `screenDpi` with the system's text `textRatio`
+// times its default size.
+UINT wantedDpi(UINT screenDpi, double textRatio) {
+    return static_cast<UINT>(std::lround(screenDpi * usableScale(textRatio)));
+}
+
 // The DPI the form is laid out at on a screen of `screenDpi` with `workArea`, the window's frame
-// adding `frame`.
-UINT layoutDpiFor(UINT screenDpi, const RECT& workArea, SIZE frame) {
+// adding `frame`, the system's text `textRatio` times its default size.
+UINT layoutDpiFor(UINT screenDpi, const RECT& workArea, SIZE frame, double textRatio) {
     const PixelRect area = pixelRect(workArea);
-    return static_cast<UINT>(layoutDpi(static_cast<int>(screenDpi), {area.width(), area.height()},
+    return static_cast<UINT>(layoutDpi(static_cast<int>(wantedDpi(screenDpi, textRatio)),
+                                       {area.width(), area.height()},
                                        {static_cast<int>(frame.cx), static_cast<int>(frame.cy)}));
 }
 
@@ -142,9 +150,10 @@ QuizWindow::QuizWindow(HINSTANCE instance)
     // Placed for the primary screen's DPI and work area; WM_CREATE resizes it if the screen it
     // lands on has another.
     screenDpi = systemDpi();
+    textRatio = systemTextRatio();
     RECT workArea{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    dpi = layoutDpiFor(screenDpi, workArea, frameSizeAt(screenDpi));
+    dpi = layoutDpiFor(screenDpi, workArea, frameSizeAt(screenDpi), textRatio);
     const RECT rect = windowRectAt(dpi, screenDpi);
     // The handle is kept from WM_NCCREATE on; a creation that fails after it (the window
     // destroyed again before CreateWindowExW returns) must not leave it behind.
@@ -223,7 +232,7 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // Asked before a change of DPI (per-monitor version 2, where the system scales the
         // frame): the size for the form's client area at the new DPI.
         const UINT newDpi = static_cast<UINT>(wParam);
-        const SIZE client = clientSizeAt(newDpi);
+        const SIZE client = clientSizeAt(wantedDpi(newDpi, textRatio));
         RECT rect{0, 0, client.cx, client.cy};
         adjustWindowRectForDpi(rect, windowStyle, windowExStyle, newDpi);
         *reinterpret_cast<SIZE*>(lParam) = {rect.right - rect.left, rect.bottom - rect.top};
@@ -235,6 +244,9 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
         onPaint();
         return 0;
+    case WM_SETTINGCHANGE:
+        onSettingChange();
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_THEMECHANGED:
         chooseFocusRing();
         return DefWindowProcW(window, message, wParam, lParam);
@@ -267,7 +279,7 @@ template <class Call> void QuizWindow::callProcedure(Call&& call) {
 void QuizWindow::onCreate() {
     screenDpi = dpiForWindow(window);
     dpi = layoutDpiFor(screenDpi, workAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)),
-                       currentFrameSize());
+                       currentFrameSize(), textRatio);
     controls = buildForm(window, form1Description, dpi, instance);
     font = makeFormFont(dpi);
     setFormFont(controls, font.get());
@@ -380,11 +392,26 @@ void QuizWindow::onDpiChanged(UINT newDpi, const RECT& suggested) {
     // Laid out for the screen the system puts the window on, with the frame at its DPI.
     screenDpi = newDpi;
     useDpi(layoutDpiFor(newDpi, workAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST)),
-                        frameSizeAt(newDpi)));
+                        frameSizeAt(newDpi), textRatio));
     loadIcons();
     // The suggested place, and the size that gives the form's client area exactly.
     const POINT topLeft{suggested.left, suggested.top};
     fitClientArea(&topLeft);
+    keepOnWorkArea();
+}
+
+void QuizWindow::onSettingChange() {
+    // The system's text size may have changed (it comes as a change of the non-client metrics,
+    // but any setting may be told without saying which): the form is laid out again only where
+    // it did.
+    const double ratio = systemTextRatio();
+    if (ratio == textRatio) {
+        return;
+    }
+    textRatio = ratio;
+    useDpi(layoutDpiFor(screenDpi, workAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)),
+                        currentFrameSize(), textRatio));
+    fitClientArea();
     keepOnWorkArea();
 }
 

@@ -42,6 +42,8 @@ private:
     void onNextDialogControl(WPARAM wParam, LPARAM lParam);
     void onDpiChanged(UINT newDpi, const RECT& suggested);
     void useDpi(UINT newDpi);
+    // Lays the form out again where the system's text size has changed.
+    void onSettingChange();
     // Sizes the window so that its client area is the form's at the window's DPI, from the
     // frame it really has (which not every system scales with the DPI); moved to `topLeft`
     // if one is given.
@@ -75,10 +77,13 @@ private:
     HINSTANCE instance;
     HWND window = nullptr;
     // The DPI of the window's screen, for the system's own sizes (icons, the frame); and the one
-    // the form is laid out at: the same, except where the window would not fit on the screen's
-    // work area at it, where it is the largest at which the window does.
+    // the form is laid out at: the same times the text ratio, except where the window would not
+    // fit on the screen's work area at it, where it is the largest at which the window does.
     UINT screenDpi = 0;
     UINT dpi = 0;
+    // The system's text size against its default (systemTextRatio): the form is laid out at the
+    // screen's DPI times this, where it fits.
+    double textRatio = 1;
     std::vector<FormControl> controls;
     FontHandle font;
     IconHandle bigIcon, smallIcon;

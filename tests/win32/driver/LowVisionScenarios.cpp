@@ -126,49 +126,54 @@ std::uintptr_t user32In(HANDLE process) {
     return 0;
 }
 
-// Sets the system's colours as the control panel does, from inside the program's own process.
-// On Windows the colours are the session's and SetSysColors anywhere changes them for every
-// program; Wine keeps a copy in each process, so only a change made in the program's reaches it
-// as it would on Windows: its windows get WM_SYSCOLORCHANGE and its GetSysColor the new
-// colours. A thread of the program runs SetSysColors (a few instructions written there); the
-// driver's own colours are set as well, for what it reads of them.
-bool setScheme(Report& report, Quiz& quiz, const COLORREF* colours) {
-    SetSysColors(schemeSize, schemeIndices, colours);
+// An argument of a call made in the program: a number, or the address of a place in the data
+// handed along with the call.
+struct RemoteArgument {
+    std::uint32_t value;
+    bool inData = false;
+};
+
+// Calls a user32 function `name` (a stdcall one) in the program's own process, with `arguments`
+// and `data` copied there, and waits for it to return; whether it returned non-zero. On Windows
+// the system's settings are the session's and a change anywhere reaches every program; Wine
+// keeps a copy in each process, so only a change made in the program's reaches it as it would on
+// Windows. A thread of the program runs the call (a few instructions written there).
+bool callInProgram(Report& report, Quiz& quiz, const char* name,
+                   const std::vector<RemoteArgument>& arguments,
+                   const std::vector<std::uint8_t>& data) {
     HANDLE process = quiz.program().handle();
     const std::uintptr_t ours = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(L"user32.dll"));
     const std::uintptr_t theirs = user32In(process);
-    const auto function = reinterpret_cast<std::uintptr_t>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetSysColors"));
+    const auto function =
+        reinterpret_cast<std::uintptr_t>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name));
     if (!report.check(ours && theirs && function, "user32 is found in the program")) {
         return false;
     }
-    constexpr std::size_t codeSize = 32;
-    const std::size_t size = codeSize + sizeof(schemeIndices) + schemeSize * sizeof(COLORREF);
+    constexpr std::size_t codeSize = 64;
+    const std::size_t size = codeSize + data.size();
     auto* remote = static_cast<std::uint8_t*>(
         VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
     if (!remote) {
-        return report.fail("memory for the colours in the program");
+        return report.fail(std::string("memory for ") + name + " in the program");
     }
-    const auto indices = reinterpret_cast<std::uintptr_t>(remote + codeSize);
-    const auto values = indices + sizeof(schemeIndices);
+    const auto dataAddress = reinterpret_cast<std::uintptr_t>(remote + codeSize);
     std::vector<std::uint8_t> block(size);
-    // push values; push indices; push count; mov eax, SetSysColors; call eax; ret 4
+    // push the arguments, last first; mov eax, function; call eax; ret 4
     std::uint8_t* code = block.data();
     auto immediate = [&](std::uint8_t opcode, std::uint32_t value) {
         *code++ = opcode;
         std::memcpy(code, &value, 4);
         code += 4;
     };
-    immediate(0x68, static_cast<std::uint32_t>(values));
-    immediate(0x68, static_cast<std::uint32_t>(indices));
-    immediate(0x68, static_cast<std::uint32_t>(schemeSize));
+    for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument) {
+        immediate(0x68, argument->inData ? static_cast<std::uint32_t>(dataAddress + argument->value)
+                                         : argument->value);
+    }
     immediate(0xB8, static_cast<std::uint32_t>(function - ours + theirs));
     for (std::uint8_t byte : {0xFF, 0xD0, 0xC2, 0x04, 0x00}) {
         *code++ = byte;
     }
-    std::memcpy(block.data() + codeSize, schemeIndices, sizeof(schemeIndices));
-    std::memcpy(block.data() + codeSize + sizeof(schemeIndices), colours,
-                schemeSize * sizeof(COLORREF));
+    std::copy(data.begin(), data.end(), block.begin() + codeSize);
     DWORD result = 0;
     if (WriteProcessMemory(process, remote, block.data(), size, nullptr)) {
         FlushInstructionCache(process, remote, codeSize);
@@ -182,7 +187,26 @@ bool setScheme(Report& report, Quiz& quiz, const COLORREF* colours) {
         }
     }
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    return report.check(result != 0, "SetSysColors runs in the program");
+    return report.check(result != 0, std::string(name) + " runs in the program");
+}
+
+template <class T> void append(std::vector<std::uint8_t>& bytes, const T* values, std::size_t n) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(values);
+    bytes.insert(bytes.end(), first, first + n * sizeof(T));
+}
+
+// Sets the system's colours as the control panel does, in the program (see callInProgram); the
+// driver's own colours are set as well, for what it reads of them.
+bool setScheme(Report& report, Quiz& quiz, const COLORREF* colours) {
+    SetSysColors(schemeSize, schemeIndices, colours);
+    std::vector<std::uint8_t> data;
+    append(data, schemeIndices, schemeSize);
+    append(data, colours, schemeSize);
+    return callInProgram(report, quiz, "SetSysColors",
+                         {{static_cast<std::uint32_t>(schemeSize)},
+                          {0, true},
+                          {static_cast<std::uint32_t>(sizeof(schemeIndices)), true}},
+                         data);
 }
 
 // ---- Waiting for the screen ----
@@ -662,4 +686,110 @@ void fitScenario(Report& report, const std::wstring& path) {
     if (quiz.select(5) && quiz.type(answers[4], answers[4])) {
         quiz.answer(true, "puzzle 5 in the fitted window");
     }
+}
+
+namespace {
+
+// The system's message font `ratio` times its default of 9 points at the screen's DPI, as the
+// accessibility settings' text size sets it with the other fonts; in the driver's process, and
+// saved for programs started after it.
+NONCLIENTMETRICSW messageFontAt(double ratio, UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    metrics.lfMessageFont.lfHeight = -static_cast<LONG>(std::lround(9 * ratio * dpi / 72));
+    return metrics;
+}
+
+// The layout expected for text `ratio` times its size on this screen: the screen's DPI times the
+// ratio where the window fits at it, otherwise 0 (the largest that fits: checkOnWorkArea).
+int expectedTextLayout(Quiz& quiz, UINT dpi, double ratio) {
+    const int wanted = static_cast<int>(std::lround(dpi * ratio));
+    const RECT work = workArea(), window = screenRect(quiz.window());
+    const SIZE client = clientSize(quiz.window());
+    const SIZE form = formClientSize(wanted);
+    const bool fits =
+        form.cx + (window.right - window.left - client.cx) <= work.right - work.left &&
+        form.cy + (window.bottom - window.top - client.cy) <= work.bottom - work.top;
+    return fits ? wanted : 0;
+}
+
+// Waits until the window's client area is the form's at some DPI other than `from`.
+void waitRelaidOut(Quiz& quiz, int from) {
+    waitFor(10, [&] {
+        const int now = layoutDpiOf(clientSize(quiz.window()));
+        return now != 0 && now != from;
+    });
+    settledCapture(quiz, quiz.window(), screenRect(quiz.window()));
+}
+
+} // namespace
+
+// The system's text made `ratio` times its default before the program starts: the form laid out
+// at the screen's DPI times that, or where the window would not fit, the largest at which it
+// does and larger than at the default; every caption whole, every control on the work area.
+// Then the text size set back to its default while it runs, and larger again: the form follows
+// each change (WM_SETTINGCHANGE), as a fresh start at that size has it.
+void textSizeScenario(Report& report, const std::wstring& path, double ratio) {
+    const UINT dpi = screenDpi();
+    {
+        NONCLIENTMETRICSW before{};
+        before.cbSize = sizeof(before);
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(before), &before, 0);
+        report.note("the prefix's message font: " + std::to_string(before.lfMessageFont.lfHeight) +
+                    " px high");
+    }
+    NONCLIENTMETRICSW larger = messageFontAt(ratio, dpi);
+    NONCLIENTMETRICSW usual = messageFontAt(1, dpi);
+    if (!report.check(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(larger), &larger,
+                                            SPIF_UPDATEINIFILE),
+                      "the message font set to " + std::to_string(-larger.lfMessageFont.lfHeight) +
+                          " px")) {
+        return;
+    }
+    report.note("the screen has " + std::to_string(dpi) + " DPI, the work area " +
+                describe(workArea()) + "; the text " + std::to_string(ratio) + " times its size");
+    Quiz quiz(report, path);
+    if (!quiz.ready()) {
+        return;
+    }
+    const int expected = expectedTextLayout(quiz, dpi, ratio);
+    const int atStart = checkOnWorkArea(report, quiz, expected, "larger text at start");
+    report.check(atStart > static_cast<int>(dpi),
+                 "larger text: laid out at " + std::to_string(atStart) + " DPI, more than the " +
+                     std::to_string(dpi) + " of the default text");
+    screenshot("larger");
+
+    auto setInProgram = [&](const NONCLIENTMETRICSW& metrics, const std::string& what) {
+        std::vector<std::uint8_t> data;
+        append(data, &metrics, 1);
+        return report.check(callInProgram(report, quiz, "SystemParametersInfoW",
+                                          {{SPI_SETNONCLIENTMETRICS},
+                                           {static_cast<std::uint32_t>(sizeof(metrics))},
+                                           {0, true},
+                                           {SPIF_UPDATEINIFILE | SPIF_SENDCHANGE}},
+                                          data),
+                            "the text size set to " + what + " while the program runs");
+    };
+    if (setInProgram(usual, "its default")) {
+        waitRelaidOut(quiz, atStart);
+        checkOnWorkArea(report, quiz, static_cast<int>(dpi), "the text back at its default size");
+        screenshot("default");
+    }
+    if (setInProgram(larger, "larger again")) {
+        waitRelaidOut(quiz, static_cast<int>(dpi));
+        checkOnWorkArea(report, quiz, expected, "larger text again");
+    }
+    // Still played with the keyboard and the mouse alike.
+    if (quiz.select(3) && quiz.type(answers[2], answers[2])) {
+        quiz.answer(true, "puzzle 3 with larger text");
+    }
+}
+
+void textSize150Scenario(Report& report, const std::wstring& path) {
+    textSizeScenario(report, path, 1.5);
+}
+
+void textSize200Scenario(Report& report, const std::wstring& path) {
+    textSizeScenario(report, path, 2);
 }
