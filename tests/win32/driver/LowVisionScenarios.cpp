@@ -258,6 +258,9 @@ std::vector<FocusLooks> walkTabOrder(Report& report, Quiz& quiz, const std::stri
     auto capture = [&](HWND control) {
         FocusLooks look{quiz.nameOf(control), control, screenRect(control), {}, {}};
         InflateRect(&look.area, margin, margin);
+        // Not beyond the screen, where a control reaches its edge.
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        IntersectRect(&look.area, &look.area, &screen);
         look.focused.push_back(settledCapture(quiz, control, look.area));
         if (look.name == "Command1" || look.name == "Text1") {
             screenshot(shots + "-" + look.name);
@@ -612,8 +615,9 @@ bool changeDpi(Report& report, Quiz& quiz, UINT from, UINT to) {
 // while the program runs, then in the normal colours again: every picture box's focus frame
 // stands out from the window and from its picture on every side, and changes its look on every
 // side; a button's and the field's focus shows as a band thick enough for the DPI that stands
-// out from their unfocused look and from the window. The colour change
-// itself repaints the frames in the new colours, and the change back restores them exactly.
+// out from their unfocused look and from the window. The colour change itself repaints the
+// frames in the new colours, and the change back restores them exactly. Then the walk once more
+// after a change of DPI, every indicator as thick as the new one wants.
 void focusContrastScenario(Report& report, const std::wstring& path) {
     Quiz quiz(report, path);
     if (!quiz.ready()) {
@@ -654,6 +658,16 @@ void focusContrastScenario(Report& report, const std::wstring& path) {
         const Pixels again = settledCapture(quiz, picture1, area);
         report.check(again.data == before.front().focused.front().data,
                      "back in the normal colours, Picture1's focus frame is as it was");
+    }
+
+    // Another DPI while it runs (96 and 192 swapped; the form fitted to the screen where it
+    // must be): every focus indicator as thick as that DPI wants.
+    const UINT dpi = screenDpi();
+    const UINT other = dpi > 96 ? 96 : 192;
+    if (changeDpi(report, quiz, dpi, other)) {
+        const std::vector<FocusLooks> moved = walkTabOrder(report, quiz, "other-dpi");
+        checkFocusLooks(report, quiz, moved,
+                        "the normal colours after a change to " + std::to_string(other) + " DPI");
     }
 }
 
