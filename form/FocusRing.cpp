@@ -56,20 +56,21 @@ RingAndLine ringAndLine(const std::vector<Colour>& candidates, const std::vector
 
 namespace {
 
-// Rank 0 where each ring stands out from its neighbour and one of them from the unfocused
-// frame; 1 where only the first holds; `fallsShort` where the rings do not stand out.
-Judgement judgeSide(const RingPair& rings, const FrameSide& side, double enough) {
+// Rank 0 where each ring stands out from its neighbour and `changing` of them from the
+// unfocused frame; 1 where only the first holds; `fallsShort` where the rings do not stand out.
+Judgement judgeSide(const RingPair& rings, const FrameSide& side, double enough, int changing) {
     const auto& [outer, inner] = rings;
     const double least = std::min(contrastRatio(outer, side.outside), side.inside.weakest(inner));
-    const bool changes = contrastRatio(outer, side.unfocusedOuter) >= enough ||
-                         contrastRatio(inner, side.unfocusedInner) >= enough;
-    return {least < enough ? fallsShort : changes ? 0 : 1, least};
+    const int changed = int(contrastRatio(outer, side.unfocusedOuter) >= enough) +
+                        int(contrastRatio(inner, side.unfocusedInner) >= enough);
+    return {least < enough ? fallsShort : changed >= changing ? 0 : 1, least};
 }
 
 } // namespace
 
 std::array<RingPair, 4> frameRings(const std::vector<Colour>& candidates,
-                                   const std::array<FrameSide, 4>& sides, double enough) {
+                                   const std::array<FrameSide, 4>& sides, double enough,
+                                   int changing) {
     std::vector<RingPair> pairs;
     for (Colour outer : candidates) {
         for (Colour inner : candidates) {
@@ -78,7 +79,7 @@ std::array<RingPair, 4> frameRings(const std::vector<Colour>& candidates,
     }
     const auto allRound = firstBest(pairs, [&](const RingPair& rings) {
         const bool everywhere = std::all_of(sides.begin(), sides.end(), [&](const FrameSide& side) {
-            return judgeSide(rings, side, enough).rank == 0;
+            return judgeSide(rings, side, enough, changing).rank == 0;
         });
         return Judgement{everywhere ? 0 : 1, 0};
     });
@@ -89,7 +90,7 @@ std::array<RingPair, 4> frameRings(const std::vector<Colour>& candidates,
     std::array<RingPair, 4> chosen;
     for (std::size_t i = 0; i < sides.size(); ++i) {
         chosen[i] = firstBest(pairs, [&](const RingPair& rings) {
-                        return judgeSide(rings, sides[i], enough);
+                        return judgeSide(rings, sides[i], enough, changing);
                     })->first;
     }
     return chosen;

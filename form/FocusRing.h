@@ -86,9 +86,12 @@ using RingPair = std::pair<Colour, Colour>; // outer, inner
 
 // The two rings' colours for each side (top, bottom, left, right), each ring chosen from
 // `candidates`: the first pair where on every side the outer ring stands out `enough` from the
-// outside, the inner from the inside, and one of them as much from the unfocused frame, so that
-// the frame looks the same all round; where there is none, each side's own: the first pair of
-// the best rank (both stand out, and one changes; both stand out), or where none stands out from
-// its neighbours, the one that comes nearest. `candidates` must not be empty.
+// outside, the inner from the inside, and `changing` of them (one, or both) as much from the
+// unfocused frame, so that the frame looks the same all round; where there is none, each side's
+// own: the first pair of the best rank (both stand out, and as many change; both stand out), or
+// where none stands out from its neighbours, the one that comes nearest. Where each ring is a
+// single pixel wide, both must change for the focus to change two pixels deep. `candidates` must
+// not be empty.
 std::array<RingPair, 4> frameRings(const std::vector<Colour>& candidates,
-                                   const std::array<FrameSide, 4>& sides, double enough);
+                                   const std::array<FrameSide, 4>& sides, double enough,
+                                   int changing = 1);

@@ -1,6 +1,9 @@
 #include "Dpi.h"
 
 #include "SystemLibrary.h"
+#include "TextRatio.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -30,6 +33,20 @@ Function dpiFunction(const wchar_t* module, const char* name, [[maybe_unused]] u
 }
 
 } // namespace
+
+double systemTextRatio() {
+    // The system's default message font, Segoe UI, is 9 points.
+    constexpr double usualPoints = 9;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+        return 1;
+    }
+    // In pixels at the system's DPI; a positive height is the cell's, a little more than the
+    // character's, which counts the same here.
+    const int height = std::abs(metrics.lfMessageFont.lfHeight);
+    return textRatio(height * 72.0 / systemDpi(), usualPoints);
+}
 
 UINT systemDpi() {
     HDC screen = GetDC(nullptr);

@@ -13,6 +13,11 @@ UINT dpiForWindow(HWND window);
 // The system-wide DPI: that of the primary screen at log-on.
 UINT systemDpi();
 
+// Larger text: the system's message font (which the accessibility settings' text size makes
+// larger along with the system's other fonts) against its default of 9 points, as a ratio the
+// form is laid out larger by; 1 at or below the default (see TextRatio.h).
+double systemTextRatio();
+
 // The window rectangle around a client rectangle, with the frame metrics of `dpi`.
 void adjustWindowRectForDpi(RECT& rect, DWORD style, DWORD exStyle, UINT dpi);
 

@@ -1,6 +1,7 @@
 #include "PictureBox.h"
 
 #include "Dpi.h"
+#include "FocusColours.h"
 #include "FocusRing.h"
 #include "PictureBitmap.h"
 #include "resource.h"
@@ -43,27 +44,6 @@ struct CreateParameters {
 
 // Above the standard density, the double-size picture is the sharper source.
 int pictureRatio(UINT dpi) { return dpi > standardDpi ? 2 : 1; }
-
-Colour colourOf(COLORREF colour) {
-    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-}
-
-COLORREF colorRef(Colour colour) { return RGB(colour.red, colour.green, colour.blue); }
-
-// The contrast a focus indicator needs against what lies next to it, and against what the same
-// pixels show without the focus.
-constexpr double focusContrast = 3.0;
-
-// The colours the rings are chosen from, in order: the scheme's own first, then black, white
-// and a grey that stands out from both.
-std::vector<Colour> ringCandidates() {
-    return {colourOf(GetSysColor(COLOR_HIGHLIGHT)),
-            colourOf(GetSysColor(COLOR_BTNTEXT)),
-            colourOf(GetSysColor(COLOR_BTNSHADOW)),
-            {0, 0, 0},
-            {255, 255, 255},
-            {118, 118, 118}};
-}
 
 } // namespace
 
@@ -341,7 +321,9 @@ void PictureBox::chooseFocusColours() {
         sides[side] = {colourOf(face), Surroundings(edges[side]), above ? shadow : highlight,
                        above ? darkShadow : light};
     }
-    const auto chosen = frameRings(ringCandidates(), sides, focusContrast);
+    // The focus changes the frame at least two pixels deep: with rings of one pixel, both.
+    const int changing = frameWidth() / 2 >= 2 ? 1 : 2;
+    const auto chosen = frameRings(ringCandidates(), sides, focusContrast, changing);
     for (int side = 0; side < sideCount; ++side) {
         rings[0][side].reset(CreateSolidBrush(colorRef(chosen[side].first)));
         rings[1][side].reset(CreateSolidBrush(colorRef(chosen[side].second)));

@@ -3,6 +3,8 @@
 #include "ClickRoutes.h"
 #include "ControlAccessible.h"
 #include "Dpi.h"
+#include "FocusColours.h"
+#include "FocusRing.h"
 #include "FormFit.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
@@ -12,6 +14,8 @@
 #include "Win32UpperCase.h"
 #include "resource.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -59,11 +63,18 @@ RECT workAreaOf(HMONITOR monitor) {
     return info.rcWork;
 }
 
+// The DPI the form is wanted at on a screen of `screenDpi` with the system's text `textRatio`
+// times its default size.
+UINT wantedDpi(UINT screenDpi, double textRatio) {
+    return static_cast<UINT>(std::lround(screenDpi * usableScale(textRatio)));
+}
+
 // The DPI the form is laid out at on a screen of `screenDpi` with `workArea`, the window's frame
-// adding `frame`.
-UINT layoutDpiFor(UINT screenDpi, const RECT& workArea, SIZE frame) {
+// adding `frame`, the system's text `textRatio` times its default size.
+UINT layoutDpiFor(UINT screenDpi, const RECT& workArea, SIZE frame, double textRatio) {
     const PixelRect area = pixelRect(workArea);
-    return static_cast<UINT>(layoutDpi(static_cast<int>(screenDpi), {area.width(), area.height()},
+    return static_cast<UINT>(layoutDpi(static_cast<int>(wantedDpi(screenDpi, textRatio)),
+                                       {area.width(), area.height()},
                                        {static_cast<int>(frame.cx), static_cast<int>(frame.cy)}));
 }
 
@@ -134,13 +145,15 @@ void QuizWindow::registerClasses(HINSTANCE instance) {
     PictureBox::registerClass(instance);
 }
 
-QuizWindow::QuizWindow(HINSTANCE instance) : instance(instance), form(*this, win32UpperCase, win32Compose) {
+QuizWindow::QuizWindow(HINSTANCE instance)
+    : instance(instance), form(*this, win32UpperCase, win32Compose) {
     // Placed for the primary screen's DPI and work area; WM_CREATE resizes it if the screen it
     // lands on has another.
     screenDpi = systemDpi();
+    textRatio = systemTextRatio();
     RECT workArea{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    dpi = layoutDpiFor(screenDpi, workArea, frameSizeAt(screenDpi));
+    dpi = layoutDpiFor(screenDpi, workArea, frameSizeAt(screenDpi), textRatio);
     const RECT rect = windowRectAt(dpi, screenDpi);
     // The handle is kept from WM_NCCREATE on; a creation that fails after it (the window
     // destroyed again before CreateWindowExW returns) must not leave it behind.
@@ -219,7 +232,7 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // Asked before a change of DPI (per-monitor version 2, where the system scales the
         // frame): the size for the form's client area at the new DPI.
         const UINT newDpi = static_cast<UINT>(wParam);
-        const SIZE client = clientSizeAt(newDpi);
+        const SIZE client = clientSizeAt(wantedDpi(newDpi, textRatio));
         RECT rect{0, 0, client.cx, client.cy};
         adjustWindowRectForDpi(rect, windowStyle, windowExStyle, newDpi);
         *reinterpret_cast<SIZE*>(lParam) = {rect.right - rect.left, rect.bottom - rect.top};
@@ -228,9 +241,19 @@ LRESULT QuizWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
         onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
+    case WM_PAINT:
+        onPaint();
+        return 0;
+    case WM_SETTINGCHANGE:
+        onSettingChange();
+        return DefWindowProcW(window, message, wParam, lParam);
+    case WM_THEMECHANGED:
+        chooseFocusRing();
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_SYSCOLORCHANGE:
         // Only top-level windows hear of it: the common controls follow the new colours when it
         // is passed on to them, and the picture boxes make their frames again.
+        chooseFocusRing();
         for (const FormControl& control : controls) {
             SendMessageW(control.window, WM_SYSCOLORCHANGE, wParam, lParam);
         }
@@ -256,10 +279,11 @@ template <class Call> void QuizWindow::callProcedure(Call&& call) {
 void QuizWindow::onCreate() {
     screenDpi = dpiForWindow(window);
     dpi = layoutDpiFor(screenDpi, workAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)),
-                       currentFrameSize());
+                       currentFrameSize(), textRatio);
     controls = buildForm(window, form1Description, dpi, instance);
     font = makeFormFont(dpi);
     setFormFont(controls, font.get());
+    chooseFocusRing();
     for (const FormControl& control : controls) {
         if (control.row->kind == ControlKind::Button) {
             makeFocusedButtonDefault(control.window);
@@ -283,6 +307,7 @@ void QuizWindow::onCommand(int id, UINT code) {
     if (code == EN_SETFOCUS || code == BN_SETFOCUS) {
         // A control took the keyboard (the field, a button, a picture box tell it so).
         lastFocus = controls[index].window;
+        moveFocusRing(lastFocus);
         return;
     }
     if (!text1) {
@@ -367,11 +392,26 @@ void QuizWindow::onDpiChanged(UINT newDpi, const RECT& suggested) {
     // Laid out for the screen the system puts the window on, with the frame at its DPI.
     screenDpi = newDpi;
     useDpi(layoutDpiFor(newDpi, workAreaOf(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST)),
-                        frameSizeAt(newDpi)));
+                        frameSizeAt(newDpi), textRatio));
     loadIcons();
     // The suggested place, and the size that gives the form's client area exactly.
     const POINT topLeft{suggested.left, suggested.top};
     fitClientArea(&topLeft);
+    keepOnWorkArea();
+}
+
+void QuizWindow::onSettingChange() {
+    // The system's text size may have changed (it comes as a change of the non-client metrics,
+    // but any setting may be told without saying which): the form is laid out again only where
+    // it did.
+    const double ratio = systemTextRatio();
+    if (ratio == textRatio) {
+        return;
+    }
+    textRatio = ratio;
+    useDpi(layoutDpiFor(screenDpi, workAreaOf(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST)),
+                        currentFrameSize(), textRatio));
+    fitClientArea();
     keepOnWorkArea();
 }
 
@@ -389,6 +429,72 @@ void QuizWindow::useDpi(UINT newDpi) {
         }
     }
     layoutForm(controls, dpi);
+    chooseFocusRing();
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void QuizWindow::chooseFocusRing() {
+    // The ring lies on the window's colour, which is also all those pixels show without it.
+    const Colour face = colourOf(GetSysColor(COLOR_BTNFACE));
+    const Colour ring = ringColour(ringCandidates(), Surroundings({face}), focusContrast);
+    focusRingBrush.reset(CreateSolidBrush(colorRef(ring)));
+    focusRingWidth = std::max(2, scaleToDpi(2, dpi));
+    if (ringed) {
+        const RECT area = focusRingRect(ringed);
+        InvalidateRect(window, &area, TRUE);
+    }
+}
+
+RECT QuizWindow::focusRingRect(HWND control) const {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    InflateRect(&rect, focusRingWidth, focusRingWidth);
+    return rect;
+}
+
+void QuizWindow::moveFocusRing(HWND control) {
+    const auto ringedKind = [this](HWND candidate) {
+        for (const FormControl& c : controls) {
+            if (c.window == candidate) {
+                return c.row->kind == ControlKind::Button || c.row->kind == ControlKind::EntryField;
+            }
+        }
+        return false;
+    };
+    if (!ringedKind(control)) {
+        control = nullptr;
+    }
+    if (control == ringed) {
+        return;
+    }
+    for (HWND changed : {ringed, control}) {
+        if (changed) {
+            const RECT area = focusRingRect(changed);
+            InvalidateRect(window, &area, TRUE);
+        }
+    }
+    ringed = control;
+}
+
+void QuizWindow::onPaint() {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    if (ringed && focusRingBrush) {
+        // Four bands round the control; the control itself is clipped away (WS_CLIPCHILDREN).
+        const RECT outer = focusRingRect(ringed);
+        const int w = focusRingWidth;
+        const RECT bands[] = {
+            {outer.left, outer.top, outer.right, outer.top + w},
+            {outer.left, outer.bottom - w, outer.right, outer.bottom},
+            {outer.left, outer.top + w, outer.left + w, outer.bottom - w},
+            {outer.right - w, outer.top + w, outer.right, outer.bottom - w},
+        };
+        for (const RECT& band : bands) {
+            FillRect(dc, &band, focusRingBrush.get());
+        }
+    }
+    EndPaint(window, &paint);
 }
 
 void QuizWindow::fitClientArea(const POINT* topLeft) {

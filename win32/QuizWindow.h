@@ -42,6 +42,8 @@ private:
     void onNextDialogControl(WPARAM wParam, LPARAM lParam);
     void onDpiChanged(UINT newDpi, const RECT& suggested);
     void useDpi(UINT newDpi);
+    // Lays the form out again where the system's text size has changed.
+    void onSettingChange();
     // Sizes the window so that its client area is the form's at the window's DPI, from the
     // frame it really has (which not every system scales with the DPI); moved to `topLeft`
     // if one is given.
@@ -53,6 +55,16 @@ private:
     // The window's own icons, big and small, at the sizes of its DPI.
     void loadIcons();
     HWND firstTabStop() const;
+    // The focus ring of the push buttons and the field: a band drawn by the window itself just
+    // outside the control that has the keyboard, on the window's own colour, so the control
+    // keeps the system's look inside and the field's text and caret stay as they are. Its colour
+    // (the first candidate that stands out from the window) and its width (two pixels at 96 DPI,
+    // scaled with the form's DPI) are chosen again when the colours, the theme or the DPI change.
+    void chooseFocusRing();
+    // The ring goes to `control` where it is a push button or the field, otherwise nowhere.
+    void moveFocusRing(HWND control);
+    RECT focusRingRect(HWND control) const;
+    void onPaint();
     // Calls a procedure of Form1 for an event of the window. Every procedure that may show a
     // message box is called through here.
     template <class Call> void callProcedure(Call&& call);
@@ -65,10 +77,13 @@ private:
     HINSTANCE instance;
     HWND window = nullptr;
     // The DPI of the window's screen, for the system's own sizes (icons, the frame); and the one
-    // the form is laid out at: the same, except where the window would not fit on the screen's
-    // work area at it, where it is the largest at which the window does.
+    // the form is laid out at: the same times the text ratio, except where the window would not
+    // fit on the screen's work area at it, where it is the largest at which the window does.
     UINT screenDpi = 0;
     UINT dpi = 0;
+    // The system's text size against its default (systemTextRatio): the form is laid out at the
+    // screen's DPI times this, where it fits.
+    double textRatio = 1;
     std::vector<FormControl> controls;
     FontHandle font;
     IconHandle bigIcon, smallIcon;
@@ -76,6 +91,10 @@ private:
     // The control that had the keyboard last, as each control tells when it takes it; it gets
     // it back when the window is active again (after a message box, say), as in a dialog.
     HWND lastFocus = nullptr;
+    // The control the focus ring is drawn around, or null; and the ring's brush and width.
+    HWND ringed = nullptr;
+    BrushHandle focusRingBrush;
+    int focusRingWidth = 0;
     // The puzzle a numbered button chose last (0 before any): see chosenPuzzleDescription.
     int chosenPuzzle = 0;
     // While a message box is open no click or key reaches Form1, whatever delivers it, and

@@ -162,6 +162,7 @@ TEST_CASE("a picture box's two rings, side by side") {
         std::vector<Colour> candidates;
         std::array<FrameSide, 4> sides;
         std::array<RingPair, 4> rings;
+        int changing = 1;
     };
     const FrameSide paperAbove = side(0xf0f0f0, {0xffffff, 0x202020}, 0xa0a0a0, 0x696969);
     const FrameSide paperBelow = side(0xf0f0f0, {0xffffff, 0x202020}, 0xffffff, 0xe3e3e3);
@@ -172,6 +173,7 @@ TEST_CASE("a picture box's two rings, side by side") {
     const FrameSide grey = side(0x808080, {0x808080}, 0x808080, 0x808080);
     const RingPair blackBlue{hex(0), hex(0x0078d7)}, blueBlack{hex(0x0078d7), hex(0)};
     const RingPair cyanBlack{hex(0x1aebff), hex(0)}, light{hex(0xa0a0a0), hex(0xa0a0a0)};
+    const RingPair whiteGrey{hex(0xffffff), hex(0x808080)}, greyBlack{hex(0x808080), hex(0)};
     const std::array cases = {
         // The highlight outside would not change the top's look from its shadow: black does.
         Case{"normal colours: one pair all round",
@@ -182,6 +184,14 @@ TEST_CASE("a picture box's two rings, side by side") {
              highContrast,
              {darkAbove, darkBelow, darkAbove, darkBelow},
              {cyanBlack, cyanBlack, cyanBlack, cyanBlack}},
+        // One pixel a ring: the cyan outside changes only 2.70:1 from the grey shadow above, so
+        // that side takes white and a grey inside it that changes from the white edge; below,
+        // grey outside changes from the white light and black from the light grey.
+        Case{"high contrast, both rings changing: each side its own",
+             highContrast,
+             {darkAbove, darkBelow, darkAbove, darkBelow},
+             {whiteGrey, greyBlack, whiteGrey, greyBlack},
+             2},
         // No inner colour stands out from black, white and mid grey at once.
         Case{"no pair does all round: each side its own",
              normal,
@@ -194,7 +204,8 @@ TEST_CASE("a picture box's two rings, side by side") {
     };
     for (const Case& c : cases) {
         INFO(std::string(c.look));
-        const std::array<RingPair, 4> rings = frameRings(c.candidates, c.sides, win32Enough);
+        const std::array<RingPair, 4> rings =
+            frameRings(c.candidates, c.sides, win32Enough, c.changing);
         for (std::size_t i = 0; i < rings.size(); ++i) {
             CAPTURE(i);
             CHECK(name(rings[i].first) == name(c.rings[i].first));

@@ -10,6 +10,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -125,49 +126,54 @@ std::uintptr_t user32In(HANDLE process) {
     return 0;
 }
 
-// Sets the system's colours as the control panel does, from inside the program's own process.
-// On Windows the colours are the session's and SetSysColors anywhere changes them for every
-// program; Wine keeps a copy in each process, so only a change made in the program's reaches it
-// as it would on Windows: its windows get WM_SYSCOLORCHANGE and its GetSysColor the new
-// colours. A thread of the program runs SetSysColors (a few instructions written there); the
-// driver's own colours are set as well, for what it reads of them.
-bool setScheme(Report& report, Quiz& quiz, const COLORREF* colours) {
-    SetSysColors(schemeSize, schemeIndices, colours);
+// An argument of a call made in the program: a number, or the address of a place in the data
+// handed along with the call.
+struct RemoteArgument {
+    std::uint32_t value;
+    bool inData = false;
+};
+
+// Calls a user32 function `name` (a stdcall one) in the program's own process, with `arguments`
+// and `data` copied there, and waits for it to return; whether it returned non-zero. On Windows
+// the system's settings are the session's and a change anywhere reaches every program; Wine
+// keeps a copy in each process, so only a change made in the program's reaches it as it would on
+// Windows. A thread of the program runs the call (a few instructions written there).
+bool callInProgram(Report& report, Quiz& quiz, const char* name,
+                   const std::vector<RemoteArgument>& arguments,
+                   const std::vector<std::uint8_t>& data) {
     HANDLE process = quiz.program().handle();
     const std::uintptr_t ours = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(L"user32.dll"));
     const std::uintptr_t theirs = user32In(process);
-    const auto function = reinterpret_cast<std::uintptr_t>(
-        GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetSysColors"));
+    const auto function =
+        reinterpret_cast<std::uintptr_t>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name));
     if (!report.check(ours && theirs && function, "user32 is found in the program")) {
         return false;
     }
-    constexpr std::size_t codeSize = 32;
-    const std::size_t size = codeSize + sizeof(schemeIndices) + schemeSize * sizeof(COLORREF);
+    constexpr std::size_t codeSize = 64;
+    const std::size_t size = codeSize + data.size();
     auto* remote = static_cast<std::uint8_t*>(
         VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
     if (!remote) {
-        return report.fail("memory for the colours in the program");
+        return report.fail(std::string("memory for ") + name + " in the program");
     }
-    const auto indices = reinterpret_cast<std::uintptr_t>(remote + codeSize);
-    const auto values = indices + sizeof(schemeIndices);
+    const auto dataAddress = reinterpret_cast<std::uintptr_t>(remote + codeSize);
     std::vector<std::uint8_t> block(size);
-    // push values; push indices; push count; mov eax, SetSysColors; call eax; ret 4
+    // push the arguments, last first; mov eax, function; call eax; ret 4
     std::uint8_t* code = block.data();
     auto immediate = [&](std::uint8_t opcode, std::uint32_t value) {
         *code++ = opcode;
         std::memcpy(code, &value, 4);
         code += 4;
     };
-    immediate(0x68, static_cast<std::uint32_t>(values));
-    immediate(0x68, static_cast<std::uint32_t>(indices));
-    immediate(0x68, static_cast<std::uint32_t>(schemeSize));
+    for (auto argument = arguments.rbegin(); argument != arguments.rend(); ++argument) {
+        immediate(0x68, argument->inData ? static_cast<std::uint32_t>(dataAddress + argument->value)
+                                         : argument->value);
+    }
     immediate(0xB8, static_cast<std::uint32_t>(function - ours + theirs));
     for (std::uint8_t byte : {0xFF, 0xD0, 0xC2, 0x04, 0x00}) {
         *code++ = byte;
     }
-    std::memcpy(block.data() + codeSize, schemeIndices, sizeof(schemeIndices));
-    std::memcpy(block.data() + codeSize + sizeof(schemeIndices), colours,
-                schemeSize * sizeof(COLORREF));
+    std::copy(data.begin(), data.end(), block.begin() + codeSize);
     DWORD result = 0;
     if (WriteProcessMemory(process, remote, block.data(), size, nullptr)) {
         FlushInstructionCache(process, remote, codeSize);
@@ -181,7 +187,26 @@ bool setScheme(Report& report, Quiz& quiz, const COLORREF* colours) {
         }
     }
     VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    return report.check(result != 0, "SetSysColors runs in the program");
+    return report.check(result != 0, std::string(name) + " runs in the program");
+}
+
+template <class T> void append(std::vector<std::uint8_t>& bytes, const T* values, std::size_t n) {
+    const auto* first = reinterpret_cast<const std::uint8_t*>(values);
+    bytes.insert(bytes.end(), first, first + n * sizeof(T));
+}
+
+// Sets the system's colours as the control panel does, in the program (see callInProgram); the
+// driver's own colours are set as well, for what it reads of them.
+bool setScheme(Report& report, Quiz& quiz, const COLORREF* colours) {
+    SetSysColors(schemeSize, schemeIndices, colours);
+    std::vector<std::uint8_t> data;
+    append(data, schemeIndices, schemeSize);
+    append(data, colours, schemeSize);
+    return callInProgram(report, quiz, "SetSysColors",
+                         {{static_cast<std::uint32_t>(schemeSize)},
+                          {0, true},
+                          {static_cast<std::uint32_t>(sizeof(schemeIndices)), true}},
+                         data);
 }
 
 // ---- Waiting for the screen ----
@@ -219,11 +244,12 @@ struct FocusLooks {
     Pixels unfocused;
 };
 
-constexpr int margin = 3;
+// Wide enough for the focus ring around a control at 192 DPI and the window beyond it.
+constexpr int margin = 8;
 
 // Walks the whole tab order once from the first stop with Tab, capturing each control with the
 // focus and again once the focus has gone on.
-std::vector<FocusLooks> walkTabOrder(Report& report, Quiz& quiz) {
+std::vector<FocusLooks> walkTabOrder(Report& report, Quiz& quiz, const std::string& shots) {
     std::vector<FocusLooks> looks;
     HWND first = quiz.control("Picture1");
     if (!report.check(quiz.waitFocus(first), "the focus is on Picture1 to begin with")) {
@@ -232,7 +258,13 @@ std::vector<FocusLooks> walkTabOrder(Report& report, Quiz& quiz) {
     auto capture = [&](HWND control) {
         FocusLooks look{quiz.nameOf(control), control, screenRect(control), {}, {}};
         InflateRect(&look.area, margin, margin);
+        // Not beyond the screen, where a control reaches its edge.
+        const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        IntersectRect(&look.area, &look.area, &screen);
         look.focused.push_back(settledCapture(quiz, control, look.area));
+        if (look.name == "Command1" || look.name == "Text1") {
+            screenshot(shots + "-" + look.name);
+        }
         if (classOf(control) == L"Edit") {
             // Over more than a blink's period (half a second on and off).
             for (int i = 0; i < 6; ++i) {
@@ -270,7 +302,8 @@ std::uint32_t formColour(Quiz& quiz) {
 
 // A picture box's focus frame, side by side: each of its two rings must stand out from its
 // neighbour (the outer one from the window, the inner one from the edge of what the box shows)
-// and, on every side, at least one of them from what the same pixels show without the focus.
+// and, on every side, the rings must change at least two pixels deep from what the same pixels
+// show without the focus: both rings where each is a pixel wide, one where they are wider.
 void checkPictureFocus(Report& report, Quiz& quiz, const FocusLooks& look,
                        const std::string& scheme) {
     const RECT outer = screenRect(look.window), inner = clientScreenRect(look.window);
@@ -323,8 +356,9 @@ void checkPictureFocus(Report& report, Quiz& quiz, const FocusLooks& look,
             ++outerColours[on.at(o.x, o.y)];
             ++innerColours[on.at(i.x, i.y)];
         }
-        const double change = std::max(outerChange, innerChange);
-        const bool passed = outerVsWindow >= needed && innerVsEdge >= needed && change >= needed;
+        // The pixels deep the focus changes the frame by 3:1: at least two.
+        const int deep = line * (int(outerChange >= needed) + int(innerChange >= needed));
+        const bool passed = outerVsWindow >= needed && innerVsEdge >= needed && deep >= 2;
         auto common = [](const std::map<std::uint32_t, int>& counts) {
             return hex(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
                            return a.second < b.second;
@@ -335,70 +369,101 @@ void checkPictureFocus(Report& report, Quiz& quiz, const FocusLooks& look,
                                  "; outer against the window " + hex(window) + " " +
                                  ratio(outerVsWindow) + ", inner against the picture's edge " +
                                  ratio(innerVsEdge) + ", against the unfocused look " +
-                                 ratio(outerChange) + " / " + ratio(innerChange));
+                                 ratio(outerChange) + " / " + ratio(innerChange) + ", " +
+                                 std::to_string(deep) + " px deep changed");
     }
 }
 
-// A system control's focus (a push button's, the field's caret): the pixels the focus changes,
-// how far they change, and how they stand against the unchanged pixels next to them. These are
-// the system's drawing, so they are reported; the check is only that the focus shows at all.
-void reportSystemFocus(Report& report, const FocusLooks& look, const std::string& scheme) {
+int layoutDpiOf(SIZE client);
+
+// The focus of a push button or the field: on every side, along every line across the control's
+// edge (from a few pixels inside it to the margin outside, the corners left out), the pixels that
+// differ from the unfocused look by 3:1 and stand out as much from the window's colour. There
+// must be as many of them on each line as two pixels at 96 DPI make at the form's DPI. For the
+// field, the look without the caret: its focus shows whether the caret blinks on or off.
+void checkControlFocus(Report& report, Quiz& quiz, const FocusLooks& look,
+                       const std::string& scheme) {
     const Pixels& off = look.unfocused;
-    // Of the field's pictures, the one with the caret shown: the most pixels changed.
-    const Pixels* on = nullptr;
-    int changed = -1;
+    const Pixels* on = &look.focused.front();
+    std::size_t fewest = SIZE_MAX;
     for (const Pixels& candidate : look.focused) {
-        int count = 0;
+        std::size_t count = 0;
         for (std::size_t k = 0; k < candidate.data.size(); ++k) {
-            count += contrast(candidate.data[k], off.data[k]) > 1.05;
+            count += candidate.data[k] != off.data[k];
         }
-        if (count > changed) {
-            changed = count;
+        if (count < fewest) {
+            fewest = count;
             on = &candidate;
         }
     }
-    std::vector<double> changes, againstNeighbours;
-    const RECT& r = off.rect;
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            const double change = contrast(on->at(x, y), off.at(x, y));
-            if (change <= 1.05) {
-                continue;
-            }
-            changes.push_back(change);
-            // The best contrast against an unchanged neighbour.
-            double best = 0;
-            const POINT around[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-            for (const POINT& n : around) {
-                if (n.x >= r.left && n.x < r.right && n.y >= r.top && n.y < r.bottom &&
-                    contrast(on->at(n.x, n.y), off.at(n.x, n.y)) <= 1.05) {
-                    best = std::max(best, contrast(on->at(x, y), on->at(n.x, n.y)));
+    const int dpi = layoutDpiOf(clientSize(quiz.window()));
+    const int wanted = std::max(2, MulDiv(2, dpi, 96));
+    const std::uint32_t window = formColour(quiz);
+    const RECT edge = screenRect(look.window);
+    constexpr int within = 3;
+    struct Side {
+        const char* name;
+        // The pixel `depth` pixels outside the control's edge (inside where negative), at `along`
+        // along the side.
+        POINT (*at)(const RECT&, int along, int depth);
+        int length;
+    };
+    const Side sides[] = {
+        {"top",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.left + a, r.top - 1 - d};
+         },
+         edge.right - edge.left},
+        {"bottom",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.left + a, r.bottom + d};
+         },
+         edge.right - edge.left},
+        {"left",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.left - 1 - d, r.top + a};
+         },
+         edge.bottom - edge.top},
+        {"right",
+         [](const RECT& r, int a, int d) {
+             return POINT{r.right + d, r.top + a};
+         },
+         edge.bottom - edge.top},
+    };
+    for (const Side& side : sides) {
+        int thinnest = INT_MAX;
+        // Of the pixels the focus changes at all: the weakest change and the weakest contrast
+        // against the window among those that count, and the strongest change of any.
+        double leastChange = 21, leastAgainstWindow = 21, mostChange = 1;
+        for (int along = within; along < side.length - within; ++along) {
+            int count = 0;
+            for (int depth = -within; depth < margin; ++depth) {
+                const POINT p = side.at(edge, along, depth);
+                const double change = contrast(on->at(p.x, p.y), off.at(p.x, p.y));
+                const double againstWindow = contrast(on->at(p.x, p.y), window);
+                mostChange = std::max(mostChange, change);
+                if (change >= needed && againstWindow >= needed) {
+                    ++count;
+                    leastChange = std::min(leastChange, change);
+                    leastAgainstWindow = std::min(leastAgainstWindow, againstWindow);
                 }
             }
-            if (best > 0) {
-                againstNeighbours.push_back(best);
-            }
+            thinnest = std::min(thinnest, count);
         }
+        if (thinnest == 0) {
+            leastChange = leastAgainstWindow = 0;
+        }
+        report.check(thinnest >= wanted,
+                     look.name + " focused, " + scheme + ", " + side.name + ": " +
+                         std::to_string(thinnest) + " px of focus indicator (" +
+                         std::to_string(wanted) + " wanted), against the unfocused look " +
+                         (thinnest ? ratio(leastChange) : "-") + ", against the window " +
+                         hex(window) + " " + (thinnest ? ratio(leastAgainstWindow) : "-") +
+                         "; the largest change of any pixel " + ratio(mostChange));
     }
-    auto median = [](std::vector<double> values) {
-        if (values.empty()) {
-            return 0.0;
-        }
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
-    const auto strong =
-        std::count_if(changes.begin(), changes.end(), [](double c) { return c >= needed; });
-    report.note(look.name + " focused, " + scheme + ": " + std::to_string(changes.size()) +
-                " pixels change, " + std::to_string(strong) + " of them by " + ratio(needed) +
-                " or more (median " + ratio(median(changes)) + "); against their unchanged " +
-                "neighbours median " + ratio(median(againstNeighbours)));
-    report.check(strong > 0, look.name + " shows the focus in " + scheme + " (" +
-                                 std::to_string(strong) + " pixels change by " + ratio(needed) +
-                                 " or more)");
 }
 
-// Every look of the walk: the picture boxes checked, a button and the field reported.
+// Every look of the walk: the picture boxes, a numbered button, «Результат» and the field.
 void checkFocusLooks(Report& report, Quiz& quiz, const std::vector<FocusLooks>& looks,
                      const std::string& scheme) {
     for (const FocusLooks& look : looks) {
@@ -408,7 +473,7 @@ void checkFocusLooks(Report& report, Quiz& quiz, const std::vector<FocusLooks>& 
         if (look.name.starts_with("Picture")) {
             checkPictureFocus(report, quiz, look, scheme);
         } else if (look.name == "Command1" || look.name == "Command9" || look.name == "Text1") {
-            reportSystemFocus(report, look, scheme);
+            checkControlFocus(report, quiz, look, scheme);
         }
     }
 }
@@ -549,8 +614,10 @@ bool changeDpi(Report& report, Quiz& quiz, UINT from, UINT to) {
 // The focus walked round the tab order in the normal colours, then in High Contrast Black set
 // while the program runs, then in the normal colours again: every picture box's focus frame
 // stands out from the window and from its picture on every side, and changes its look on every
-// side; a button's and the field's focus (the system's drawing) are measured. The colour change
-// itself repaints the frames in the new colours, and the change back restores them exactly.
+// side; a button's and the field's focus shows as a band thick enough for the DPI that stands
+// out from their unfocused look and from the window. The colour change itself repaints the
+// frames in the new colours, and the change back restores them exactly. Then the walk once more
+// after a change of DPI, every indicator as thick as the new one wants.
 void focusContrastScenario(Report& report, const std::wstring& path) {
     Quiz quiz(report, path);
     if (!quiz.ready()) {
@@ -560,7 +627,7 @@ void focusContrastScenario(Report& report, const std::wstring& path) {
     report.note("the normal colours: window " + hex(rgbOf(GetSysColor(COLOR_BTNFACE))) +
                 ", selection " + hex(rgbOf(GetSysColor(COLOR_HIGHLIGHT))) + ", text " +
                 hex(rgbOf(GetSysColor(COLOR_BTNTEXT))));
-    const std::vector<FocusLooks> before = walkTabOrder(report, quiz);
+    const std::vector<FocusLooks> before = walkTabOrder(report, quiz, "normal");
     screenshot("normal");
     checkFocusLooks(report, quiz, before, "the normal colours");
 
@@ -581,7 +648,7 @@ void focusContrastScenario(Report& report, const std::wstring& path) {
                          hex(before.front().focused.front().at(corner.x, corner.y)) + " before, " +
                          hex(repainted.at(corner.x, corner.y)) + " after");
     }
-    const std::vector<FocusLooks> contrasted = walkTabOrder(report, quiz);
+    const std::vector<FocusLooks> contrasted = walkTabOrder(report, quiz, "high-contrast");
     screenshot("high-contrast");
     checkFocusLooks(report, quiz, contrasted, "High Contrast Black");
 
@@ -591,6 +658,16 @@ void focusContrastScenario(Report& report, const std::wstring& path) {
         const Pixels again = settledCapture(quiz, picture1, area);
         report.check(again.data == before.front().focused.front().data,
                      "back in the normal colours, Picture1's focus frame is as it was");
+    }
+
+    // Another DPI while it runs (96 and 192 swapped; the form fitted to the screen where it
+    // must be): every focus indicator as thick as that DPI wants.
+    const UINT dpi = screenDpi();
+    const UINT other = dpi > 96 ? 96 : 192;
+    if (changeDpi(report, quiz, dpi, other)) {
+        const std::vector<FocusLooks> moved = walkTabOrder(report, quiz, "other-dpi");
+        checkFocusLooks(report, quiz, moved,
+                        "the normal colours after a change to " + std::to_string(other) + " DPI");
     }
 }
 
@@ -623,4 +700,110 @@ void fitScenario(Report& report, const std::wstring& path) {
     if (quiz.select(5) && quiz.type(answers[4], answers[4])) {
         quiz.answer(true, "puzzle 5 in the fitted window");
     }
+}
+
+namespace {
+
+// The system's message font `ratio` times its default of 9 points at the screen's DPI, as the
+// accessibility settings' text size sets it with the other fonts; in the driver's process, and
+// saved for programs started after it.
+NONCLIENTMETRICSW messageFontAt(double ratio, UINT dpi) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    metrics.lfMessageFont.lfHeight = -static_cast<LONG>(std::lround(9 * ratio * dpi / 72));
+    return metrics;
+}
+
+// The layout expected for text `ratio` times its size on this screen: the screen's DPI times the
+// ratio where the window fits at it, otherwise 0 (the largest that fits: checkOnWorkArea).
+int expectedTextLayout(Quiz& quiz, UINT dpi, double ratio) {
+    const int wanted = static_cast<int>(std::lround(dpi * ratio));
+    const RECT work = workArea(), window = screenRect(quiz.window());
+    const SIZE client = clientSize(quiz.window());
+    const SIZE form = formClientSize(wanted);
+    const bool fits =
+        form.cx + (window.right - window.left - client.cx) <= work.right - work.left &&
+        form.cy + (window.bottom - window.top - client.cy) <= work.bottom - work.top;
+    return fits ? wanted : 0;
+}
+
+// Waits until the window's client area is the form's at some DPI other than `from`.
+void waitRelaidOut(Quiz& quiz, int from) {
+    waitFor(10, [&] {
+        const int now = layoutDpiOf(clientSize(quiz.window()));
+        return now != 0 && now != from;
+    });
+    settledCapture(quiz, quiz.window(), screenRect(quiz.window()));
+}
+
+} // namespace
+
+// The system's text made `ratio` times its default before the program starts: the form laid out
+// at the screen's DPI times that, or where the window would not fit, the largest at which it
+// does and larger than at the default; every caption whole, every control on the work area.
+// Then the text size set back to its default while it runs, and larger again: the form follows
+// each change (WM_SETTINGCHANGE), as a fresh start at that size has it.
+void textSizeScenario(Report& report, const std::wstring& path, double ratio) {
+    const UINT dpi = screenDpi();
+    {
+        NONCLIENTMETRICSW before{};
+        before.cbSize = sizeof(before);
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(before), &before, 0);
+        report.note("the prefix's message font: " + std::to_string(before.lfMessageFont.lfHeight) +
+                    " px high");
+    }
+    NONCLIENTMETRICSW larger = messageFontAt(ratio, dpi);
+    NONCLIENTMETRICSW usual = messageFontAt(1, dpi);
+    if (!report.check(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof(larger), &larger,
+                                            SPIF_UPDATEINIFILE),
+                      "the message font set to " + std::to_string(-larger.lfMessageFont.lfHeight) +
+                          " px")) {
+        return;
+    }
+    report.note("the screen has " + std::to_string(dpi) + " DPI, the work area " +
+                describe(workArea()) + "; the text " + std::to_string(ratio) + " times its size");
+    Quiz quiz(report, path);
+    if (!quiz.ready()) {
+        return;
+    }
+    const int expected = expectedTextLayout(quiz, dpi, ratio);
+    const int atStart = checkOnWorkArea(report, quiz, expected, "larger text at start");
+    report.check(atStart > static_cast<int>(dpi),
+                 "larger text: laid out at " + std::to_string(atStart) + " DPI, more than the " +
+                     std::to_string(dpi) + " of the default text");
+    screenshot("larger");
+
+    auto setInProgram = [&](const NONCLIENTMETRICSW& metrics, const std::string& what) {
+        std::vector<std::uint8_t> data;
+        append(data, &metrics, 1);
+        return report.check(callInProgram(report, quiz, "SystemParametersInfoW",
+                                          {{SPI_SETNONCLIENTMETRICS},
+                                           {static_cast<std::uint32_t>(sizeof(metrics))},
+                                           {0, true},
+                                           {SPIF_UPDATEINIFILE | SPIF_SENDCHANGE}},
+                                          data),
+                            "the text size set to " + what + " while the program runs");
+    };
+    if (setInProgram(usual, "its default")) {
+        waitRelaidOut(quiz, atStart);
+        checkOnWorkArea(report, quiz, static_cast<int>(dpi), "the text back at its default size");
+        screenshot("default");
+    }
+    if (setInProgram(larger, "larger again")) {
+        waitRelaidOut(quiz, static_cast<int>(dpi));
+        checkOnWorkArea(report, quiz, expected, "larger text again");
+    }
+    // Still played with the keyboard and the mouse alike.
+    if (quiz.select(3) && quiz.type(answers[2], answers[2])) {
+        quiz.answer(true, "puzzle 3 with larger text");
+    }
+}
+
+void textSize150Scenario(Report& report, const std::wstring& path) {
+    textSizeScenario(report, path, 1.5);
+}
+
+void textSize200Scenario(Report& report, const std::wstring& path) {
+    textSizeScenario(report, path, 2);
 }

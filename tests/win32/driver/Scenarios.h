@@ -23,6 +23,8 @@ void startupScenario(Report& report, const std::wstring& path);
 void randomScenario(Report& report, const std::wstring& path);
 void focusContrastScenario(Report& report, const std::wstring& path);
 void fitScenario(Report& report, const std::wstring& path);
+void textSize150Scenario(Report& report, const std::wstring& path);
+void textSize200Scenario(Report& report, const std::wstring& path);
 void typeOnScenario(Report& report, const std::wstring& path);
 
 // Checks shared by scenarios: every caption of the form fits its control and is drawn whole in

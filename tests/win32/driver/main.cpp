@@ -9,13 +9,22 @@
 namespace {
 
 constexpr Scenario scenarios[] = {
-    {L"layout", layoutScenario},     {L"hidpi", hidpiScenario},
-    {L"play", playScenario},         {L"keyboard", keyboardScenario},
-    {L"modal", modalScenario},       {L"burst", burstScenario},
-    {L"lifetime", lifetimeScenario}, {L"dpichange", dpiChangeScenario},
-    {L"dialog", dialogScenario},     {L"startup", startupScenario},
-    {L"random", randomScenario},     {L"focuscontrast", focusContrastScenario},
-    {L"fit", fitScenario},           {L"typeon", typeOnScenario},
+    {L"layout", layoutScenario},
+    {L"hidpi", hidpiScenario},
+    {L"play", playScenario},
+    {L"keyboard", keyboardScenario},
+    {L"modal", modalScenario},
+    {L"burst", burstScenario},
+    {L"lifetime", lifetimeScenario},
+    {L"dpichange", dpiChangeScenario},
+    {L"dialog", dialogScenario},
+    {L"startup", startupScenario},
+    {L"random", randomScenario},
+    {L"focuscontrast", focusContrastScenario},
+    {L"fit", fitScenario},
+    {L"typeon", typeOnScenario},
+    {L"textsize150", textSize150Scenario},
+    {L"textsize200", textSize200Scenario},
 };
 
 } // namespace
