@@ -167,7 +167,7 @@ void MessageBox::takeDownAnswered() {
 }
 
 void MessageBox::hideNow(VerdictBox& box) {
-    const bool heldKeyboard = QApplication::activeWindow() == &box;
+    const bool boxActive = QApplication::activeWindow() == &box;
     box.hide();
     box.hidden();
     if (procedureWaiting() || answeredOnScreen()) {
@@ -175,7 +175,7 @@ void MessageBox::hideNow(VerdictBox& box) {
     }
     // The keyboard goes from the box back to the window, also where no window manager hands it
     // back; taken from the box only, never from another program.
-    if (heldKeyboard && QApplication::activeWindow() != &owner) {
+    if (boxActive && QApplication::activeWindow() != &owner) {
         owner.activateWindow();
     }
 }
