@@ -440,6 +440,15 @@ int closeAndReap(Window window, pid_t pid, rusage* usage) {
     return status;
 }
 
+// Starts the program named by argv[0], with the rest as its arguments.
+pid_t spawn(char** argv) {
+    pid_t pid = 0;
+    if (int err = posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ)) {
+        die(std::string("cannot start ") + argv[0] + ": " + std::strerror(err));
+    }
+    return pid;
+}
+
 int startup(int argc, char** argv) {
     double settleMs = 1500;
     bool askBeforeClose = false;
@@ -462,11 +471,8 @@ int startup(int argc, char** argv) {
     Grabber grabber;
     Watcher watcher;
 
-    pid_t pid = 0;
     const double t0 = nowMs();
-    if (int err = posix_spawn(&pid, argv[i], nullptr, nullptr, argv + i, environ)) {
-        die(std::string("cannot start ") + argv[i] + ": " + std::strerror(err));
-    }
+    const pid_t pid = spawn(argv + i);
 
     const Window window = ownWindow(watcher, pid, t0);
     double mappedAt = 0;
@@ -688,10 +694,7 @@ int keys(int argc, char** argv) {
     openDisplay();
     Grabber grabber;
     Watcher watcher;
-    pid_t pid = 0;
-    if (int err = posix_spawn(&pid, argv[i], nullptr, nullptr, argv + i, environ)) {
-        die(std::string("cannot start ") + argv[i] + ": " + std::strerror(err));
-    }
+    const pid_t pid = spawn(argv + i);
     const Window window = ownWindow(watcher, pid, nowMs());
     while (!viewable(window)) {
         sleepMs(0.25);
