@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +134,28 @@ QIcon windowIcon() {
     return icon;
 }
 
+// The desktop's font configuration: fontconfig reads and parses its files and caches, a few
+// milliseconds' work that the toolkit would do only when the first control is made, before the
+// window can be shown. Here it is done on a thread of its own while the toolkit connects to the
+// display, and waited for before the window is built, so that the toolkit finds it loaded and
+// the two never load it side by side.
+class FontConfiguration {
+public:
+    FontConfiguration() : loading([] { FcInit(); }) {}
+    ~FontConfiguration() { wait(); }
+    FontConfiguration(const FontConfiguration&) = delete;
+    FontConfiguration& operator=(const FontConfiguration&) = delete;
+
+    void wait() {
+        if (loading.joinable()) {
+            loading.join();
+        }
+    }
+
+private:
+    std::thread loading;
+};
+
 } // namespace
 
 void configureApplication() {
@@ -173,12 +197,14 @@ int runQuiz(const char* programPath) {
         say("kumbry: " + noDisplay + '\n');
         return 1;
     }
+    FontConfiguration fonts;
     defaultHandler = qInstallMessageHandler(startupMessages);
     QuizApplication app(argc, argv);
     qInstallMessageHandler(defaultHandler);
 
     configureApplication();
 
+    fonts.wait();
     QuizWindow window;
     // The window itself shows no toolkit text, and the window manager takes an icon at any
     // time, so both wait until the window is on screen. The toolkit's texts are read by a

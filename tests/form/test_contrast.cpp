@@ -5,6 +5,7 @@
 #include <doctest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <initializer_list>
 #include <optional>
@@ -57,6 +58,23 @@ TEST_CASE("contrast ratios of known pairs, as the guidelines give them") {
     CHECK(relativeLuminance(hex(0x000000)) == 0);
     CHECK(relativeLuminance(hex(0xffffff)) == doctest::Approx(1));
     CHECK(relativeLuminance(hex(0x808080)) == doctest::Approx(0.2159).epsilon(0.001));
+}
+
+// The channels' linear light is worked out when the program is compiled; at run time the C
+// library's curve must give the same for every channel value, to its last digits.
+TEST_CASE("every channel value taken back to linear light as the sRGB curve gives it") {
+    for (int c = 0; c < 256; ++c) {
+        CAPTURE(c);
+        const double v = c / 255.0;
+        const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        const std::uint8_t channel = std::uint8_t(c);
+        CHECK(relativeLuminance({channel, 0, 0}) ==
+              doctest::Approx(0.2126 * linear).epsilon(1e-14));
+        CHECK(relativeLuminance({0, channel, 0}) ==
+              doctest::Approx(0.7152 * linear).epsilon(1e-14));
+        CHECK(relativeLuminance({0, 0, channel}) ==
+              doctest::Approx(0.0722 * linear).epsilon(1e-14));
+    }
 }
 
 TEST_CASE("one ring colour: the first candidate that stands out from all, else the nearest") {
