@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fontconfig/fontconfig.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -138,10 +139,16 @@ QIcon windowIcon() {
 // milliseconds' work that the toolkit would do only when the first control is made, before the
 // window can be shown. Here it is done on a thread of its own while the toolkit connects to the
 // display, and waited for before the window is built, so that the toolkit finds it loaded and
-// the two never load it side by side.
+// the two never load it side by side. Where no thread can be started, the toolkit loads it
+// itself, as it would have.
 class FontConfiguration {
 public:
-    FontConfiguration() : loading([] { FcInit(); }) {}
+    FontConfiguration() {
+        try {
+            loading = std::thread([] { FcInit(); });
+        } catch (const std::system_error&) {
+        }
+    }
     ~FontConfiguration() { wait(); }
     FontConfiguration(const FontConfiguration&) = delete;
     FontConfiguration& operator=(const FontConfiguration&) = delete;
