@@ -106,6 +106,12 @@ HWND makeKeptBox(HWND owner) {
 void showVerdict(HWND window) {
     if (mode == Mode::Box || controlsBox) {
         MessageBoxW(window, boxText, L"tamlo", MB_OK | MB_ICONWARNING);
+        // The window is active again with the keyboard on itself; the field takes it back, as
+        // the program's window gives it back to the control that had it, so that every verdict
+        // starts, as the program's do, from the field with the keyboard.
+        if (controlsBox) {
+            SetFocus(GetDlgItem(window, 101));
+        }
     } else if (mode == Mode::KeptBox && !keptBoxOpen) {
         keptBoxOpen = true;
         EnableWindow(window, FALSE);
