@@ -11,6 +11,10 @@
 //   baseline-win32.exe --box       Enter shows a MessageBoxW titled "tamlo", as a verdict does
 //   baseline-win32.exe --controls --box
 //                                  the 28 controls, and Enter shows that MessageBoxW
+//   baseline-win32.exe --controls --box --hooked
+//                                  the same, with a computer-based-training hook of the thread
+//                                  that passes everything on, set at the first box and kept, as
+//                                  the program's is for holding its window back between boxes
 //   baseline-win32.exe --kept-box  Enter shows a box window made once at start-up and hidden
 //                                  again by its OK button, instead of a new MessageBoxW each time
 #include <windows.h>
@@ -35,6 +39,8 @@ Mode mode = Mode::OneText;
 bool drawnLabels = false;
 // The 28 controls' window showing the MessageBoxW on Enter.
 bool controlsBox = false;
+// The thread's CBT hook set at the first box (it only passes everything on).
+bool hooked = false;
 HFONT font = nullptr;
 HWND keptBox = nullptr;
 bool keptBoxOpen = false;
@@ -103,9 +109,24 @@ HWND makeKeptBox(HWND owner) {
     return box;
 }
 
+LRESULT CALLBACK passOn(int code, WPARAM wParam, LPARAM lParam) {
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void showVerdict(HWND window) {
     if (mode == Mode::Box || controlsBox) {
+        if (hooked) {
+            static const HHOOK hook =
+                SetWindowsHookExW(WH_CBT, passOn, nullptr, GetCurrentThreadId());
+            (void)hook;
+        }
         MessageBoxW(window, boxText, L"tamlo", MB_OK | MB_ICONWARNING);
+        // The window is active again with the keyboard on itself; the field takes it back, as
+        // the program's window gives it back to the control that had it, so that every verdict
+        // starts, as the program's do, from the field with the keyboard.
+        if (controlsBox) {
+            SetFocus(GetDlgItem(window, 101));
+        }
     } else if (mode == Mode::KeptBox && !keptBoxOpen) {
         keptBoxOpen = true;
         EnableWindow(window, FALSE);
@@ -186,6 +207,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCo
         mode = Mode::Controls;
         drawnLabels = std::wcsstr(commandLine, L"--drawn-labels") != nullptr;
         controlsBox = std::wcsstr(commandLine, L"--box") != nullptr;
+        hooked = std::wcsstr(commandLine, L"--hooked") != nullptr;
     } else if (std::wcsstr(commandLine, L"--kept-box")) {
         mode = Mode::KeptBox;
     } else if (std::wcsstr(commandLine, L"--box")) {

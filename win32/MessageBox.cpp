@@ -21,23 +21,38 @@ HWND heldWindow = nullptr;
 // The boxes that ended while the owner is held, kept (hidden) until it is let go.
 std::vector<HWND> keptBoxes;
 
-bool isHeld(HWND window) {
-    return window && heldWindow && (window == heldWindow || IsChild(heldWindow, window));
+bool isHeld(HWND window) { return window && (window == heldWindow || IsChild(heldWindow, window)); }
+
+// What the hook does with one of the thread's windows while an owner is held: true refuses it.
+// Every window a message box makes and every window it drops passes here (under Wine each call
+// of the hook is two requests to the wineserver already), so the conditions are asked cheapest
+// first: the code, the owner's state and the window's owner are read in the process; the active
+// window is asked of the server, and only for a window of the owner's that is being destroyed.
+bool refuse(int code, HWND window) {
+    switch (code) {
+    case HCBT_ACTIVATE:
+    case HCBT_SETFOCUS:
+        return isHeld(window);
+    case HCBT_DESTROYWND:
+        // A box of the held owner that ends as the active window stays, hidden, until the owner
+        // is let go: refused the owner, its going would leave the thread with no active window,
+        // and keys that come then would be dropped for want of one. Not while the owner itself
+        // goes, which disables it first (an ending box enables it again); not while a box is up,
+        // which disables the owner too.
+        if (IsWindowEnabled(heldWindow) && GetWindow(window, GW_OWNER) == heldWindow &&
+            window == GetActiveWindow()) {
+            keptBoxes.push_back(window);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 LRESULT CALLBACK cbtHook(int code, WPARAM wParam, LPARAM lParam) {
-    const HWND window = reinterpret_cast<HWND>(wParam);
-    // Nonzero refuses the activation or the focus.
-    if ((code == HCBT_ACTIVATE || code == HCBT_SETFOCUS) && isHeld(window)) {
-        return 1;
-    }
-    // A box of the held owner that ends as the active window stays, hidden, until the owner is
-    // let go: refused the owner, its going would leave the thread with no active window, and keys
-    // that come then would be dropped for want of one. Not while the owner itself goes, which
-    // disables it first (an ending box enables it again).
-    if (code == HCBT_DESTROYWND && heldWindow && window == GetActiveWindow() &&
-        GetWindow(window, GW_OWNER) == heldWindow && IsWindowEnabled(heldWindow)) {
-        keptBoxes.push_back(window);
+    // Nonzero refuses the activation, the focus or the destruction.
+    if (heldWindow && refuse(code, reinterpret_cast<HWND>(wParam))) {
         return 1;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
