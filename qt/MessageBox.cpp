@@ -92,12 +92,6 @@ VerdictBox& MessageBox::freeBox() {
     return older;
 }
 
-bool MessageBox::answeredOnScreen() const {
-    return std::any_of(boxes.begin(), boxes.end(), [](const VerdictBox* box) {
-        return box && box->state == VerdictBox::State::Answered;
-    });
-}
-
 void MessageBox::show(const QString& prompt) {
     prepare();
     VerdictBox& box = freeBox();
@@ -170,12 +164,17 @@ void MessageBox::hideNow(VerdictBox& box) {
     const bool boxActive = QApplication::activeWindow() == &box;
     box.hide();
     box.hidden();
-    if (procedureWaiting() || answeredOnScreen()) {
-        return;
-    }
     // The keyboard goes from the box back to the window, also where no window manager hands it
-    // back; taken from the box only, never from another program.
-    if (boxActive && QApplication::activeWindow() != &owner) {
+    // back, and also while another answered box is still on screen: a window manager asked to
+    // give the window the keyboard may have given it to this box, a transient of the window's,
+    // and then nothing else would ask for it again. Taken from the box only, never from another
+    // program; and not while a procedure waits, when the open box has asked for it.
+    if (!procedureWaiting() && boxActive && QApplication::activeWindow() != &owner) {
+        // Asked of the window manager: while the box going is the window's transient (it is
+        // again when next shown), the toolkit would set the input focus itself, timed by the
+        // last event it saw, and the window manager having moved the keyboard since (to this
+        // box) would void that; nothing would then hold the keyboard.
+        box.windowHandle()->setTransientParent(nullptr);
         owner.activateWindow();
     }
 }

@@ -65,7 +65,6 @@ private:
     VerdictBox* boxOf(const QObject* object) const;
     // A box not on screen for the next message, made if need be.
     VerdictBox& freeBox();
-    bool answeredOnScreen() const;
     void setControlsTakeMouse(bool take);
     // No message followed the answered one: the keyboard goes back to the window, and the box
     // goes once the window holds it.

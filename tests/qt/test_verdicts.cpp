@@ -309,6 +309,31 @@ private slots:
         QVERIFY(firstVisibleAfterSecondAnswer);
     }
 
+    // A window manager asked to give the window the keyboard may give it to a box of the
+    // window's still on screen instead (the older of two answered boxes). That box going, the
+    // keyboard comes back to the window, though the other answered box is still there.
+    void keyboardComesBackFromAnAnsweredBox() {
+        Quiz quiz;
+        QMessageBox* first = nullptr;
+        bool bothOnScreen = false;
+        quiz.onBox = [&](QMessageBox& box) {
+            if (!first) {
+                first = &box;
+                postAnswer(box);
+                return;
+            }
+            quiz.onBox = nullptr;
+            QWidget* ok = box.focusWidget() ? box.focusWidget() : &box;
+            QTest::keyClick(ok, Qt::Key_Return);
+            bothOnScreen = first != &box && first->isVisible() && box.isVisible();
+            QApplication::setActiveWindow(first);
+        };
+        quiz.button("Command9")->click();
+        QTRY_COMPARE(quiz.shown.size(), 2);
+        QVERIFY(bothOnScreen);
+        QTRY_VERIFY(quiz.idle());
+    }
+
     // Keys that reach a box after it was answered (typed before the window system moved the
     // keyboard back to the window) go to the window's focus as it is when each arrives: a Tab
     // moves it on, and what follows goes where the Tab moved it. The box going afterwards moves
