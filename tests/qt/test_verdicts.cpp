@@ -310,12 +310,13 @@ private slots:
     }
 
     // A window manager asked to give the window the keyboard may give it to a box of the
-    // window's still on screen instead (the older of two answered boxes). That box going, the
-    // keyboard comes back to the window, though the other answered box is still there.
+    // window's still on screen instead: the older of two answered boxes where it is still
+    // there (whether it is depends on how soon the toolkit hid it), else the one just answered.
+    // The box given it going, the keyboard comes back to the window, also while the other
+    // answered box is still there.
     void keyboardComesBackFromAnAnsweredBox() {
         Quiz quiz;
         QMessageBox* first = nullptr;
-        bool bothOnScreen = false;
         quiz.onBox = [&](QMessageBox& box) {
             if (!first) {
                 first = &box;
@@ -325,12 +326,10 @@ private slots:
             quiz.onBox = nullptr;
             QWidget* ok = box.focusWidget() ? box.focusWidget() : &box;
             QTest::keyClick(ok, Qt::Key_Return);
-            bothOnScreen = first != &box && first->isVisible() && box.isVisible();
-            QApplication::setActiveWindow(first);
+            QApplication::setActiveWindow(first != &box && first->isVisible() ? first : &box);
         };
         quiz.button("Command9")->click();
         QTRY_COMPARE(quiz.shown.size(), 2);
-        QVERIFY(bothOnScreen);
         QTRY_VERIFY(quiz.idle());
     }
 
