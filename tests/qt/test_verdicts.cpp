@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -118,6 +119,30 @@ void postKeys(QObject* to, const QString& keys) {
 // The Enter that answers a box, typed into the box.
 void postAnswer(QMessageBox& box) {
     postKey(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Return, QStringLiteral("\r"));
+}
+
+// The results shown and both boxes answered: the first as soon as it is shown, the second with
+// Enter on its OK once it is on screen; `then` runs right after that Enter, with both boxes.
+void answerBothResults(Quiz& quiz, std::function<void(QMessageBox&, QMessageBox&)> then) {
+    QMessageBox* first = nullptr;
+    bool done = false;
+    quiz.onBox = [&](QMessageBox& box) {
+        if (!first) {
+            first = &box;
+            postAnswer(box);
+            return;
+        }
+        quiz.onBox = nullptr;
+        QWidget* ok = box.focusWidget() ? box.focusWidget() : &box;
+        QTest::keyClick(ok, Qt::Key_Return);
+        then(*first, box);
+        done = true;
+    };
+    // The act holds this call's locals: it goes with them, whether or not both boxes came.
+    const auto forget = qScopeGuard([&quiz] { quiz.onBox = nullptr; });
+    quiz.button("Command9")->click();
+    QTRY_VERIFY(done);
+    QCOMPARE(quiz.shown.size(), 2);
 }
 
 void postCommit(QObject* to, const QString& text) {
@@ -290,21 +315,10 @@ private slots:
     // program through that box.
     void answeredBoxGoesWithTheKeyboard() {
         Quiz quiz;
-        QMessageBox* first = nullptr;
         bool firstVisibleAfterSecondAnswer = false;
-        quiz.onBox = [&](QMessageBox& box) {
-            if (!first) {
-                first = &box;
-                postAnswer(box);
-                return;
-            }
-            quiz.onBox = nullptr;
-            QWidget* ok = box.focusWidget() ? box.focusWidget() : &box;
-            QTest::keyClick(ok, Qt::Key_Return);
-            firstVisibleAfterSecondAnswer = first != &box && first->isVisible();
-        };
-        quiz.button("Command9")->click();
-        QTRY_COMPARE(quiz.shown.size(), 2);
+        answerBothResults(quiz, [&](QMessageBox& first, QMessageBox& second) {
+            firstVisibleAfterSecondAnswer = &first != &second && first.isVisible();
+        });
         QTRY_VERIFY(quiz.idle());
         QVERIFY(firstVisibleAfterSecondAnswer);
     }
@@ -316,20 +330,10 @@ private slots:
     // answered box is still there.
     void keyboardComesBackFromAnAnsweredBox() {
         Quiz quiz;
-        QMessageBox* first = nullptr;
-        quiz.onBox = [&](QMessageBox& box) {
-            if (!first) {
-                first = &box;
-                postAnswer(box);
-                return;
-            }
-            quiz.onBox = nullptr;
-            QWidget* ok = box.focusWidget() ? box.focusWidget() : &box;
-            QTest::keyClick(ok, Qt::Key_Return);
-            QApplication::setActiveWindow(first != &box && first->isVisible() ? first : &box);
-        };
-        quiz.button("Command9")->click();
-        QTRY_COMPARE(quiz.shown.size(), 2);
+        answerBothResults(quiz, [](QMessageBox& first, QMessageBox& second) {
+            QApplication::setActiveWindow(&first != &second && first.isVisible() ? &first
+                                                                                 : &second);
+        });
         QTRY_VERIFY(quiz.idle());
     }
 
